@@ -1,0 +1,18 @@
+#include <atomic>
+
+#include "platform/clock/clock.h"
+
+namespace platform {
+namespace {
+RealClock realClock;
+std::atomic<Clock*> installedClock{nullptr};
+}  // namespace
+
+Clock& clock() {
+  Clock* installed = installedClock.load(std::memory_order_acquire);
+  return installed != nullptr ? *installed : realClock;
+}
+
+void installClock(Clock* clock) { installedClock.store(clock, std::memory_order_release); }
+
+}  // namespace platform

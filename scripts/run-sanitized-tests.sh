@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSNX_WERROR=ON -DSNX_SANITIZE=ON \
+  -DSNX_BUILD_BENCH=OFF -DSNX_BUILD_GUI=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)" "$@"
