@@ -27,6 +27,7 @@ void resetIspContext() {
   context.channel = CommandChannel{};
   context.image = image::ImageBuffer{};
   context.seriesRun = {};
+  context.worker = WorkerState{};
 }
 
 uint16_t SNX_SetError(uint32_t code) {

@@ -10,6 +10,7 @@
 #include "isp/chip_tables.h"
 #include "isp/command_channel.h"
 #include "isp/device_table.h"
+#include "isp/run_record.h"
 #include "image/image_buffer.h"
 
 namespace isp {
@@ -42,6 +43,7 @@ struct IspContext {
   CommandChannel channel;
   image::ImageBuffer image;
   std::array<SeriesRunState, kSeriesCount> seriesRun{};
+  WorkerState worker;
 };
 
 IspContext& ispContext();

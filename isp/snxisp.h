@@ -33,6 +33,9 @@ uint8_t SnxISP_LoadSN8FileData(const char* path);                /* bool; errors
 uint8_t SnxISP_LoadBuffer(const uint8_t* data, uint32_t length); /* bool; errors 4, 5, 6 */
 uint8_t SnxISP_LoadHexFileData(const char* path);                /* bool; no error code */
 uint16_t SnxISP_GetSN8CheckSum(void);
+/* The SN8F2267D boot page (512 bytes) that a variant-1 chip's boot page is
+ * rewritten with; without it such a chip is not programmed (error 13). */
+uint8_t SnxISP_LoadBootPage(const char* path); /* bool; no error code */
 
 /* Devices */
 int32_t SnxISP_GetDevNum(uint16_t vendorId, uint16_t productId);

@@ -1,0 +1,123 @@
+// Starting a run and the worker that visits every selected device.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "isp/isp_context.h"
+#include "isp/isp_wait.h"
+#include "isp/program_sn8.h"
+#include "isp/series_dispatch.h"
+#include "isp/snxisp.h"
+#include "isp/worker_thread.h"
+#include "platform/clock/clock.h"
+
+namespace isp {
+namespace {
+
+WorkerThread workerThread;
+
+// Erase step wait W_e of a series (the packet wait W_p is 0 for all).
+int32_t eraseStepWaitForSeries(int32_t series) {
+  switch (series) {
+    case 0: case 3: case 12: return 17;
+    case 2: case 5: return 30;
+    case 6: return 38;
+    default: return 11;
+  }
+}
+
+int64_t processTimeMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now()).count();
+}
+
+// Which device table entries a run programs. With several devices and no
+// selection, every attached device is programmed in table order.
+int32_t deviceMaskFor(int32_t count, uint32_t selectionMask) {
+  if (count <= 1) return count;
+  if (selectionMask != 0) return static_cast<int32_t>(selectionMask & 0xFF);
+  return static_cast<int32_t>((1u << count) - 1);
+}
+
+void fillRunRecord(IspContext& ctx, int32_t deviceMask, int32_t series) {
+  RunRecord& run = ctx.worker.run;
+  run = RunRecord{};
+  run.deviceMask = deviceMask;
+  run.series = series;
+  run.eraseStepWait = eraseStepWaitForSeries(series);
+  run.packetWait = 0;
+  run.extraPacketWait = 0;
+  run.channel = &ctx.channel;
+  run.vendorId = ctx.vendorId;
+  run.productId = ctx.productId;
+  run.passwordBytes = &ctx.passwordBytes;
+  run.codeSecurityLevel = ctx.codeSecurityLevel;
+  const bool hexImage = series >= 9 && series <= 11;
+  run.image = hexImage ? ctx.image.hex.data() : ctx.image.sn8.data();
+}
+
+}  // namespace
+
+int SNX_IspWorker(RunRecord* run) {
+  WorkerState& worker = ispContext().worker;
+  worker.startTimeMs = processTimeMs();
+  worker.elapsedMs.clear();
+  int32_t index = 0;
+  for (int32_t mask = run->deviceMask; mask > 0; mask >>= 1, ++index) {
+    if ((mask & 1) != 0) {
+      SNX_SelectDevice(index);
+      run->deviceNumber = index + 1;
+      workDevice(*run);
+    }
+    worker.elapsedMs.push_back(processTimeMs() - worker.startTimeMs);
+    SNX_DelayMs(500);
+  }
+  worker.totalTimeMs = processTimeMs() - worker.startTimeMs;
+  std::snprintf(worker.statusText.data(), worker.statusText.size(), "Total Time = %.1f sec",
+                static_cast<double>(worker.totalTimeMs) * 0.001);
+  // The last write of the run: a reader that sees it sees the final error code.
+  ispContext().doneFlag.store(1, std::memory_order_release);
+  return 0;
+}
+
+}  // namespace isp
+
+using namespace isp;
+
+extern "C" {
+
+uint16_t SnxISP_StartISP(void) {
+  IspContext& ctx = ispContext();
+  ctx.errorCode.store(0);
+  ctx.progressPercent.store(0);
+  ctx.doneFlag.store(0);
+
+  if (!SNX_CheckPassword()) return SNX_SetError(1);
+  SNX_DelayMs(200);
+  if (SNX_DiscoverDevices(ctx.vendorId, ctx.productId) != 0) return SNX_SetError(7);
+  const int32_t count = SnxISP_GetDevNum(ctx.vendorId, ctx.productId);
+  const int32_t series = SNX_LookupSeries(ctx.chipName.data());
+  if (series < 8) {
+    if (!ctx.chipNameValid) return SNX_SetError(4);
+    if (!ctx.image.loaded) return SNX_SetError(5);
+  }
+  ctx.channel.vendorId = ctx.vendorId;
+  ctx.channel.productId = ctx.productId;
+  fillRunRecord(ctx, deviceMaskFor(count, ctx.deviceSelectionMask), series);
+
+  // A run whose thread never starts would never set its done flag: the
+  // start fails instead, with the code of the step that could not run.
+  if (!workerThread.start([&ctx] { SNX_IspWorker(&ctx.worker.run); })) return SNX_SetError(13);
+  return 0;
+}
+
+uint8_t SnxISP_LoadBootPage(const char* path) {
+  if (path == nullptr) return 0;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return 0;
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+  return LoadBootPage(bytes.data(), bytes.size()) ? 1 : 0;
+}
+
+}  // extern "C"

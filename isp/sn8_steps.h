@@ -1,0 +1,29 @@
+// Steps that the sequences of the SN8 chips share: log in, erase with its
+// blank check, and verify the image checksum.
+#pragma once
+
+#include "isp/chip_parameters.h"
+#include "isp/run_record.h"
+
+namespace isp {
+
+// ComparePassword; error 14.
+bool logIn(const RunRecord& run);
+
+// Erase request (error 17), 100 progress steps up to 50 with W_e each,
+// erase result (error 18), blank check against the row (error 19).
+bool eraseAndBlankCheck(const RunRecord& run, const ChipParameters& row);
+
+// The chip's checksum from word 0 against the image's byte sum over the
+// row's checksum length; error 25.
+bool verifyImageChecksum(const RunRecord& run, const ChipParameters& row);
+
+// Enable program from word 8 (error 20) and the image in 8-byte packets
+// (error 21); the progress climbs from 50 by `span` / 2.
+bool programSn8Image(const RunRecord& run, const ChipParameters& row, bool extraPacketWait,
+                     int span);
+
+// `times` busy waits of W (each W + 4 ms).
+void busyWaits(int32_t milliseconds, int times = 1);
+
+}  // namespace isp

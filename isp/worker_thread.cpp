@@ -1,0 +1,32 @@
+#include "isp/worker_thread.h"
+
+#include <atomic>
+#include <system_error>
+
+namespace isp {
+namespace {
+std::atomic<ThreadLauncher> installedLauncher{nullptr};
+}  // namespace
+
+bool launchStdThread(std::thread& thread, std::function<void()> body) {
+  try {
+    thread = std::thread(std::move(body));
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+void installThreadLauncher(ThreadLauncher launcher) { installedLauncher.store(launcher); }
+
+WorkerThread::~WorkerThread() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool WorkerThread::start(std::function<void()> body) {
+  if (thread_.joinable()) thread_.join();
+  const ThreadLauncher launcher = installedLauncher.load();
+  return (launcher != nullptr ? launcher : launchStdThread)(thread_, std::move(body));
+}
+
+}  // namespace isp
