@@ -90,7 +90,7 @@ int32_t SNX_DiscoverDevices(uint16_t vendorId, uint16_t productId) {
 
 void SNX_SelectDevice(int32_t index) {
   DeviceTable& table = ispContext().devices;
-  table.selectedIndex = (index < table.count) ? index : 0;
+  table.selectedIndex = (index >= 0 && index < table.count) ? index : 0;
 }
 
 }  // namespace isp

@@ -38,7 +38,7 @@ int32_t SNX_Find_HID(uint16_t vendorId, uint16_t productId);
 // HID class pass, then mouse and keyboard passes when nothing was taken.
 int32_t SNX_DiscoverDevices(uint16_t vendorId, uint16_t productId);
 
-// Sets the selected entry: `index` when below the count, else 0.
+// Sets the selected entry: `index` when it names a filled entry, else 0.
 void SNX_SelectDevice(int32_t index);
 
 // One feature report to or from the selected entry; payload only.
