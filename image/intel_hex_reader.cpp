@@ -7,7 +7,7 @@
 
 #include "image/hex_record.h"
 #include "image/hex_text.h"
-#include "isp/sequence_support.h"
+#include "image/image_sums.h"
 
 namespace image {
 namespace {
@@ -76,7 +76,7 @@ HexReadResult finish(HexArea area, uint32_t dataBytes) {
   const bool small =
       std::equal(kSmallImageTag.begin(), kSmallImageTag.end(), area.begin() + kSmallImageTagOffset);
   result.length = small ? kSmallImageLength : kHexAreaSize;
-  result.checksum = isp::wordSum(area.data(), result.length);
+  result.checksum = wordSum(area.data(), result.length);
   return result;
 }
 

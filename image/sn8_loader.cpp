@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
+#include "image/image_sums.h"
 #include "isp/chip_parameters.h"
 #include "isp/isp_context.h"
-#include "isp/sequence_support.h"
 
 namespace image {
 namespace {
@@ -46,7 +46,7 @@ bool loadSn8Image(Sn8Source& source, SeriesSet acceptedSeries) {
 
   const std::span<uint8_t> program(image.sn8.data(), size - kSn8HeaderSize);
   if (!source.read(kSn8HeaderSize, program)) return isp::failWith(kErrorLoadFailed);
-  const uint16_t checksum = isp::byteSum(program.data(), program.size());
+  const uint16_t checksum = byteSum(program.data(), program.size());
   image.length = static_cast<uint32_t>(program.size());
   if ((acceptedSeries & seriesBit(series)) == 0) return isp::failWith(kErrorLoadFailed);
 

@@ -25,7 +25,8 @@ void blankPassword() {
   std::memset(ctx.passwordText.data(), ' ', length);
 }
 
-// The chip name with its one trailing blank, cut so that the blank fits.
+// The chip name with its one trailing blank, cut to the field (a name that
+// long matches no chip anyway).
 std::string withTrailingBlank(const char* name) {
   std::string text(name);
   if (text.back() != ' ') text.push_back(' ');
@@ -39,6 +40,18 @@ void acceptChipName(const ChipNameRow& row) {
   ctx.chipSeries = row.series;
   storeText(ctx.chipName, std::string(row.name));
   SNX_SetReportLength(payloadLengthForSeries(row.series));
+}
+
+// A new vendor or product ID makes the next device count search again; 0 is
+// refused with `errorCode` and leaves the stored ID as it was.
+uint8_t storeUsbId(uint16_t& field, uint16_t value, uint32_t errorCode) {
+  ispContext().devices.count = 0;
+  if (value == 0) {
+    SNX_SetError(errorCode);
+    return kFalse;
+  }
+  field = value;
+  return kTrue;
 }
 
 void clearLoadedImage() {
@@ -96,25 +109,11 @@ int32_t SnxISP_GetChipSeries(const char* chipName) {
 }
 
 uint8_t SnxISP_SetVendorID(uint16_t vendorId) {
-  IspContext& ctx = ispContext();
-  ctx.devices.count = 0;
-  if (vendorId == 0) {
-    SNX_SetError(2);
-    return kFalse;
-  }
-  ctx.vendorId = vendorId;
-  return kTrue;
+  return storeUsbId(ispContext().vendorId, vendorId, 2);
 }
 
 uint8_t SnxISP_SetProductID(uint16_t productId) {
-  IspContext& ctx = ispContext();
-  ctx.devices.count = 0;
-  if (productId == 0) {
-    SNX_SetError(3);
-    return kFalse;
-  }
-  ctx.productId = productId;
-  return kTrue;
+  return storeUsbId(ispContext().productId, productId, 3);
 }
 
 uint8_t SnxISP_SetCodeSecurity(int32_t level) {

@@ -54,6 +54,13 @@ void resetIspContext();
 // Stores the error code; the only writer of it. Returns the code.
 uint16_t SNX_SetError(uint32_t code);
 
+// Records the error code and answers false, so a failing step reads
+// `return failWith(17);`.
+inline bool failWith(uint32_t errorCode) {
+  SNX_SetError(errorCode);
+  return false;
+}
+
 // Checks the stored password text; when accepted sets the password bytes.
 bool SNX_CheckPassword();
 

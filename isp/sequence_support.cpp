@@ -4,11 +4,6 @@
 
 namespace isp {
 
-bool failWith(uint32_t errorCode) {
-  SNX_SetError(errorCode);
-  return false;
-}
-
 void setProgress(int32_t percent) {
   ispContext().progressPercent.store(percent, std::memory_order_relaxed);
 }
@@ -19,18 +14,6 @@ const ChipParameters& chipRowForSeries(int32_t series) {
 }
 
 const ChipParameters& chipRowInUse(const RunRecord& run) { return chipRowForSeries(run.series); }
-
-uint16_t byteSum(const uint8_t* bytes, std::size_t length) {
-  uint32_t sum = 0;
-  for (std::size_t i = 0; i < length; ++i) sum += bytes[i];
-  return static_cast<uint16_t>(sum);
-}
-
-uint16_t wordSum(const uint8_t* bytes, std::size_t length) {
-  uint32_t sum = 0;
-  for (std::size_t i = 0; i + 1 < length; i += 2) sum += uint32_t{bytes[i]} | uint32_t{bytes[i + 1]} << 8;
-  return static_cast<uint16_t>(sum);
-}
 
 uint32_t readLittleEndian32(const uint8_t* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |

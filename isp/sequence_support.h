@@ -6,25 +6,21 @@
 #include <cstdint>
 #include <optional>
 
+#include "image/image_sums.h"
 #include "isp/chip_parameters.h"
+#include "isp/isp_context.h"
 #include "isp/run_record.h"
 
 namespace isp {
 
-// Records the error code and answers false, so a failing step reads
-// `return failWith(17);`.
-bool failWith(uint32_t errorCode);
+using image::byteSum;
+using image::wordSum;
 
 void setProgress(int32_t percent);
 
 // The chip parameter row the worker chose for a series (the run's series).
 const ChipParameters& chipRowForSeries(int32_t series);
 const ChipParameters& chipRowInUse(const RunRecord& run);
-
-// Sum of `length` bytes, each unsigned, kept to 16 bits.
-uint16_t byteSum(const uint8_t* bytes, std::size_t length);
-// Sum of the `length / 2` little-endian 16-bit words, kept to 16 bits.
-uint16_t wordSum(const uint8_t* bytes, std::size_t length);
 
 uint32_t readLittleEndian32(const uint8_t* bytes);
 void writeLittleEndian32(uint8_t* bytes, uint32_t value);
