@@ -19,9 +19,11 @@ namespace sim_test {
 using Bytes = std::vector<uint8_t>;
 
 // A request: code, AA 55, sub-index, then parameter bytes from byte 4.
-inline Bytes request(uint8_t code, uint8_t subIndex = 0, Bytes parameters = {}) {
+// (Appending byte by byte: g++ 12 at -O2 misreads a range insert into a
+// fresh short vector as out of bounds.)
+inline Bytes request(uint8_t code, uint8_t subIndex = 0, const Bytes& parameters = {}) {
   Bytes bytes = {code, 0xAA, 0x55, subIndex};
-  bytes.insert(bytes.end(), parameters.begin(), parameters.end());
+  for (const uint8_t byte : parameters) bytes.push_back(byte);
   return bytes;
 }
 
@@ -35,7 +37,7 @@ inline Bytes le32(uint32_t value) {
 }
 
 inline Bytes concat(Bytes first, const Bytes& second) {
-  first.insert(first.end(), second.begin(), second.end());
+  for (const uint8_t byte : second) first.push_back(byte);
   return first;
 }
 
