@@ -1,3 +1,5 @@
+#include <sys/prctl.h>
+
 #include <thread>
 
 #include "platform/clock/clock.h"
@@ -7,6 +9,13 @@ namespace {
 // The scheduler may wake a sleeping thread this late; the rest of a precise
 // wait is spun so that it never ends early and rarely ends late.
 constexpr Nanoseconds kSpinTail = std::chrono::microseconds(300);
+
+// The kernel's default timer slack (50 us) would add to every one of the
+// thousands of short waits of a run; ask for precise wake-ups once per thread.
+void usePreciseTimers() {
+  thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+  (void)precise;
+}
 }  // namespace
 
 Nanoseconds RealClock::now() const {
@@ -15,10 +24,13 @@ Nanoseconds RealClock::now() const {
 }
 
 void RealClock::sleepFor(Nanoseconds duration) {
-  if (duration > Nanoseconds::zero()) std::this_thread::sleep_for(duration);
+  if (duration <= Nanoseconds::zero()) return;
+  usePreciseTimers();
+  std::this_thread::sleep_for(duration);
 }
 
 void RealClock::waitUntil(Nanoseconds deadline) {
+  usePreciseTimers();
   const Nanoseconds sleepable = deadline - now() - kSpinTail;
   if (sleepable > Nanoseconds::zero()) std::this_thread::sleep_for(sleepable);
   while (now() <= deadline) {

@@ -1,0 +1,36 @@
+#include "platform/power/power_status.h"
+
+#include <system_error>
+
+#include "platform/sysfs/sysfs_reader.h"
+#include "platform/system_roots/system_roots.h"
+
+namespace platform {
+
+AcLineStatus acLineStatus(const std::filesystem::path& sysfsRoot) {
+  bool externalOffline = false;
+  bool batteryDischarging = false;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(sysfsRoot / "class" / "power_supply", error), end;
+       !error && it != end; it.increment(error)) {
+    const std::filesystem::path supply = it->path();
+    if (readAttribute(supply / "scope") == "Device") continue;
+    const auto type = readAttribute(supply / "type");
+    if (!type) continue;
+    if (*type == "Battery") {
+      if (readAttribute(supply / "status") == "Discharging") batteryDischarging = true;
+      continue;
+    }
+    const auto online = readAttribute(supply / "online");
+    if (online == "1") return AcLineStatus::Online;
+    if (online == "0") externalOffline = true;
+  }
+  if (externalOffline || batteryDischarging) return AcLineStatus::Offline;
+  return AcLineStatus::Unknown;
+}
+
+AcLineStatus acLineStatus() {
+  return acLineStatus(systemRoots().sysfs);
+}
+
+}  // namespace platform

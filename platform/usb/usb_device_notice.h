@@ -1,0 +1,35 @@
+// Arrival and removal of USB devices, read from the kernel's uevent messages.
+//
+// Each notice names the device interface the way Windows names members of
+// the USB device interface class:
+//   \\?\USB#VID_0C45&PID_7300#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}
+// where the instance part is the kernel's name for the device (bus and port
+// path), the same in the arrival and the removal of one device. Only whole
+// devices are reported, not their interfaces, as on Windows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace platform {
+
+enum class UsbDeviceEvent { Arrival, Removal };
+
+struct UsbDeviceNotice {
+  UsbDeviceEvent event = UsbDeviceEvent::Arrival;
+  std::string deviceInterfaceName;
+};
+
+// One uevent datagram ("add@/devices/...\0ACTION=add\0..."). nullopt for
+// messages of other subsystems, device types or actions, and for malformed
+// ones.
+std::optional<UsbDeviceNotice> parseUsbUevent(std::span<const char> message);
+
+// A datagram from the uevent socket: only the kernel (sender port 0) is
+// believed; anything a process sent is dropped.
+std::optional<UsbDeviceNotice> usbNoticeFromDatagram(std::span<const char> message,
+                                                     uint32_t senderPort);
+
+}  // namespace platform

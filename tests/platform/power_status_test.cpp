@@ -1,0 +1,68 @@
+#include "platform/power/power_status.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/platform/fake_hidraw/temporary_directory.h"
+
+namespace {
+
+using platform::AcLineStatus;
+
+// Supply name -> attribute file -> content.
+using Supplies = std::map<std::string, std::map<std::string, std::string>>;
+
+struct PowerCase {
+  std::string name;
+  Supplies supplies;
+  AcLineStatus expected;
+};
+
+void PrintTo(const PowerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class PowerStatus : public testing::TestWithParam<PowerCase> {};
+
+TEST_P(PowerStatus, ReadsTheAcLineFromThePowerSupplies) {
+  fake_hidraw::TemporaryDirectory sysfs;
+  std::filesystem::create_directories(sysfs.path() / "class/power_supply");
+  for (const auto& [supply, files] : GetParam().supplies) {
+    for (const auto& [file, content] : files) {
+      fake_hidraw::writeTextFile(sysfs.path() / "class/power_supply" / supply / file,
+                                 content + "\n");
+    }
+  }
+  EXPECT_EQ(platform::acLineStatus(sysfs.path()), GetParam().expected);
+}
+
+const std::map<std::string, std::string> kMainsOnline = {{"type", "Mains"}, {"online", "1"}};
+const std::map<std::string, std::string> kMainsOffline = {{"type", "Mains"}, {"online", "0"}};
+const std::map<std::string, std::string> kDischarging = {{"type", "Battery"},
+                                                         {"status", "Discharging"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PowerStatus,
+    testing::Values(
+        PowerCase{"NoSupplies", {}, AcLineStatus::Unknown},
+        PowerCase{
+            "MainsOnline", {{"AC", kMainsOnline}, {"BAT0", kDischarging}}, AcLineStatus::Online},
+        PowerCase{
+            "MainsOffline", {{"AC", kMainsOffline}, {"BAT0", kDischarging}}, AcLineStatus::Offline},
+        // A USB-C charger counts as the AC line when the mains adapter is off.
+        PowerCase{"UsbChargerOnline",
+                  {{"AC", kMainsOffline}, {"ucsi", {{"type", "USB"}, {"online", "1"}}}},
+                  AcLineStatus::Online},
+        PowerCase{"OnlyABatteryDischarging", {{"BAT0", kDischarging}}, AcLineStatus::Offline},
+        PowerCase{"OnlyABatteryCharging",
+                  {{"BAT0", {{"type", "Battery"}, {"status", "Charging"}}}},
+                  AcLineStatus::Unknown},
+        // A wireless mouse's battery is not the system's.
+        PowerCase{"PeripheralBatteryOnly",
+                  {{"hid-mouse-battery",
+                    {{"type", "Battery"}, {"scope", "Device"}, {"status", "Discharging"}}}},
+                  AcLineStatus::Unknown}),
+    [](const testing::TestParamInfo<PowerCase>& info) { return info.param.name; });
+
+}  // namespace
