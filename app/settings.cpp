@@ -1,0 +1,163 @@
+#include "app/settings.h"
+
+#include <cstdio>
+
+#include "platform/profile/profile.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kSettingSection = "SETTING";
+constexpr const char* kTestItemSection = "TestItem";
+constexpr const char* kEquipmentSection = "Equipment";
+constexpr const char* kShopFloorControlSection = "ShopFloorControl";
+constexpr const char* kWindowRectSection = "Window-Rect";
+
+class Reader {
+ public:
+  explicit Reader(const std::string& path) : path_(path) {}
+  void text(const char* section, const char* key, std::string& field) const {
+    field = platform::GetPrivateProfileStringW(section, key, field, path_);
+  }
+  void number(const char* section, const char* key, int32_t& field) const {
+    field = platform::GetPrivateProfileIntW(section, key, field, path_);
+  }
+  void flag(const char* section, const char* key, bool& field) const {
+    field = platform::GetPrivateProfileIntW(section, key, field ? 1 : 0, path_) != 0;
+  }
+
+ private:
+  const std::string& path_;
+};
+
+std::string flagText(bool flag) {
+  return flag ? "1" : "0";
+}
+
+}  // namespace
+
+Settings readSettings(const std::string& path) {
+  Settings settings;
+  const Reader read(path);
+  SettingSection& setting = settings.setting;
+  ShopFloorControlSection& sfc = settings.shopFloorControl;
+
+  // What the main window reads first, the device parameters among it.
+  read.text(kSettingSection, "ProjectName", setting.projectName);
+  read.number(kSettingSection, "Delay_CheckISPProcessStatus", setting.checkIspProcessStatusDelayMs);
+  read.number(kTestItemSection, "FW_Version", settings.testItem.fwVersion);
+  read.number(kTestItemSection, "FW_Update", settings.testItem.fwUpdate);
+  read.number(kEquipmentSection, "bUSB", settings.equipment.usb);
+  settings.usb = devio::readUsbSection(path);
+
+  // What the update page reads when it is created.
+  read.text(kSettingSection, "FileName", setting.fileName);
+  read.text(kSettingSection, "ChipName", setting.chipName);
+  read.text(kSettingSection, "ISPPassword", setting.ispPassword);
+  read.text(kSettingSection, "BootPageFile", setting.bootPageFile);
+
+  // What depends on an existing file: without one, every value is its default anyway.
+  if (platform::PathFileExistsW(path)) {
+    read.number(kSettingSection, "BardcodeLength", setting.barcodeLength);
+    read.flag(kShopFloorControlSection, "EnableSFC", sfc.enableSfc);
+    read.flag(kShopFloorControlSection, "EnableCheckStation", sfc.enableCheckStation);
+    read.text(kShopFloorControlSection, "ProductName", sfc.productName);
+    read.text(kShopFloorControlSection, "TableName", sfc.tableName);
+    read.text(kShopFloorControlSection, "ModelNO", sfc.modelNo);
+    read.text(kShopFloorControlSection, "LineCode", sfc.lineCode);
+    read.text(kShopFloorControlSection, "StationCode", sfc.stationCode);
+    read.text(kShopFloorControlSection, "ProcessNO", sfc.processNo);
+    read.text(kShopFloorControlSection, "MachineNO", sfc.machineNo);
+    read.text(kShopFloorControlSection, "TestVersion", sfc.testVersion);
+  }
+
+  // What the debug window reads when it opens.
+  read.number(kWindowRectSection, "Debug.left", settings.debugWindow.left);
+  read.number(kWindowRectSection, "Debug.top", settings.debugWindow.top);
+  read.number(kWindowRectSection, "Debug.right", settings.debugWindow.right);
+  read.number(kWindowRectSection, "Debug.bottom", settings.debugWindow.bottom);
+  return settings;
+}
+
+std::vector<SettingLine> listSettings(const Settings& settings) {
+  std::vector<SettingLine> lines;
+  const auto add = [&lines](const char* section, std::string_view key, std::string value) {
+    lines.push_back({std::string(section) + "." + std::string(key), std::move(value)});
+  };
+  const auto number = [](auto value) { return std::to_string(value); };
+  const SettingSection& setting = settings.setting;
+  const devio::UsbSection& usb = settings.usb;
+  const ShopFloorControlSection& sfc = settings.shopFloorControl;
+
+  add(kSettingSection, "FileName", setting.fileName);
+  add(kSettingSection, "ChipName", setting.chipName);
+  add(kSettingSection, "ProjectName", setting.projectName);
+  add(kSettingSection, "BardcodeLength", number(setting.barcodeLength));
+  add(kSettingSection, "Delay_CheckISPProcessStatus", number(setting.checkIspProcessStatusDelayMs));
+  add(kSettingSection, "ISPPassword", "***");
+  add(kSettingSection, "BootPageFile", setting.bootPageFile);
+  add(kTestItemSection, "FW_Update", number(settings.testItem.fwUpdate));
+  add(kTestItemSection, "FW_Version", number(settings.testItem.fwVersion));
+  add(kEquipmentSection, "bUSB", number(settings.equipment.usb));
+  const char* usbSection = devio::kUsbSectionName.data();
+  add(usbSection, "VID", number(usb.vid));
+  add(usbSection, "PID", number(usb.pid));
+  add(usbSection, "MI", usb.mi);
+  add(usbSection, "VER", number(usb.ver));
+  add(usbSection, "VER(text)", usb.verText);
+  add(usbSection, "bPlugInThenResetUI", number(usb.plugInThenResetUI));
+  for (std::size_t i = 0; i < devio::kUsbMaskKeys.size(); ++i) {
+    add(usbSection, devio::kUsbMaskKeys[i], number(usb.masks[i]));
+  }
+  add(kShopFloorControlSection, "EnableSFC", flagText(sfc.enableSfc));
+  add(kShopFloorControlSection, "EnableCheckStation", flagText(sfc.enableCheckStation));
+  add(kShopFloorControlSection, "ProductName", sfc.productName);
+  add(kShopFloorControlSection, "TableName", sfc.tableName);
+  add(kShopFloorControlSection, "ModelNO", sfc.modelNo);
+  add(kShopFloorControlSection, "LineCode", sfc.lineCode);
+  add(kShopFloorControlSection, "StationCode", sfc.stationCode);
+  add(kShopFloorControlSection, "ProcessNO", sfc.processNo);
+  add(kShopFloorControlSection, "MachineNO", sfc.machineNo);
+  add(kShopFloorControlSection, "TestVersion", sfc.testVersion);
+  add(kWindowRectSection, "Debug.left", number(settings.debugWindow.left));
+  add(kWindowRectSection, "Debug.top", number(settings.debugWindow.top));
+  add(kWindowRectSection, "Debug.right", number(settings.debugWindow.right));
+  add(kWindowRectSection, "Debug.bottom", number(settings.debugWindow.bottom));
+  return lines;
+}
+
+std::string imagePath(const Settings& settings) {
+  if (settings.setting.fileName.empty()) return {};
+  return pathInProgramFolder(settings.setting.fileName);
+}
+
+std::string bootPagePath(const Settings& settings) {
+  return pathInProgramFolder(settings.setting.bootPageFile);
+}
+
+std::optional<platform::ProfileWriteResult> writeFileName(const std::string& chosenPath,
+                                                          const std::string& path) {
+  if (!platform::PathFileExistsW(path)) return std::nullopt;
+  const std::string name = chosenPath.substr(chosenPath.rfind('/') + 1);
+  return platform::WritePrivateProfileStringW(kSettingSection, "FileName", name, path);
+}
+
+platform::ProfileWriteResult writeEnableSfc(bool enabled, const std::string& path) {
+  return platform::WritePrivateProfileStringW(kShopFloorControlSection, "EnableSFC",
+                                              flagText(enabled), path);
+}
+
+platform::ProfileWriteResult writeDebugWindowRect(const WindowRect& rect, const std::string& path) {
+  const std::pair<const char*, int32_t> keys[] = {{"Debug.left", rect.left},
+                                                  {"Debug.top", rect.top},
+                                                  {"Debug.right", rect.right},
+                                                  {"Debug.bottom", rect.bottom}};
+  for (const auto& [key, value] : keys) {
+    platform::ProfileWriteResult result =
+        platform::WritePrivateProfileStringW(kWindowRectSection, key, std::to_string(value), path);
+    if (!result) return result;
+  }
+  return {};
+}
+
+}  // namespace app

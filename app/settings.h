@@ -1,0 +1,90 @@
+// The settings of Config.ini as one typed record. Fields stand in the order
+// of the settings table, which is also the order listSettings shows them in.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program_folder.h"
+#include "devio/usb_section.h"
+#include "platform/profile/profile.h"
+
+namespace app {
+
+struct SettingSection {
+  std::string fileName;  // image file, relative to the program folder
+  std::string chipName;
+  std::string projectName = "KorvelDIRuriveTool";
+  int32_t barcodeLength = 12;
+  int32_t checkIspProcessStatusDelayMs = 100;
+  std::string ispPassword = "40719253";                 // never traced, printed or shown
+  std::string bootPageFile = "SN8F2267D_BootPage.bin";  // relative to the program folder
+};
+
+struct TestItemSection {
+  int32_t fwUpdate = 0;
+  int32_t fwVersion = 0;
+};
+
+struct EquipmentSection {
+  int32_t usb = 0;  // non-zero: the USB equipment is in use
+};
+
+struct ShopFloorControlSection {
+  bool enableSfc = false;
+  bool enableCheckStation = false;
+  std::string productName;
+  std::string tableName;
+  std::string modelNo;
+  std::string lineCode;
+  std::string stationCode;
+  std::string processNo;
+  std::string machineNo;
+  std::string testVersion;
+};
+
+struct WindowRect {
+  int32_t left = 542;
+  int32_t top = 449;
+  int32_t right = 1282;
+  int32_t bottom = 764;
+};
+
+struct Settings {
+  SettingSection setting;
+  TestItemSection testItem;
+  EquipmentSection equipment;
+  devio::UsbSection usb;
+  ShopFloorControlSection shopFloorControl;
+  WindowRect debugWindow;
+};
+
+// Reads every setting in the order of the program's start-up; missing keys,
+// sections or file give the defaults above.
+Settings readSettings(const std::string& path = settingsPath());
+
+// One line per setting as "Section.Key" and its value as text, in the order
+// of the fields; the ISP password shows as "***".
+struct SettingLine {
+  std::string name;
+  std::string value;
+};
+std::vector<SettingLine> listSettings(const Settings& settings);
+
+// The image file and the boot page file as full paths (empty when no image
+// file is set); names are taken relative to the program folder.
+std::string imagePath(const Settings& settings);
+std::string bootPagePath(const Settings& settings);
+
+// The writes of the user interface. The image file name is stored without
+// its folder and only into an existing settings file (nullopt: no file, so
+// nothing written); the shop-floor-control flag creates the file if needed.
+std::optional<platform::ProfileWriteResult> writeFileName(const std::string& chosenPath,
+                                                          const std::string& path = settingsPath());
+platform::ProfileWriteResult writeEnableSfc(bool enabled, const std::string& path = settingsPath());
+platform::ProfileWriteResult writeDebugWindowRect(const WindowRect& rect,
+                                                  const std::string& path = settingsPath());
+
+}  // namespace app

@@ -1,0 +1,20 @@
+#include "devio/usb_watch_parameters.h"
+
+namespace devio {
+
+UsbWatchParameters gParam;
+
+void UsbWatchParameters::configure(diag::TraceRing* trace, const std::string& settingsPath) {
+  const UsbSection usb = readUsbSection(settingsPath);
+  PID = usb.pid;
+  VID = usb.vid;
+  VER = usb.ver;
+  verText = usb.verText;
+  bPlugInThenResetUI = usb.plugInThenResetUI;
+  masks = usb.masks;
+  notificationMessage = kDeviceManagerMessage;
+  notificationCode = kDeviceManagerCode;
+  traceList = trace;
+}
+
+}  // namespace devio
