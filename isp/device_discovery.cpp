@@ -3,32 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "isp/interface_check.h"
 #include "isp/isp_context.h"
 #include "isp/snxisp.h"
 
 namespace isp {
 namespace {
 
-using platform::HidAccess;
 using platform::HidInterfaceClass;
-
-// Open for reading and writing; when the user may not, open without access,
-// which is enough for attributes and capabilities.
-platform::HidOpenResult openInterface(const std::string& path) {
-  platform::HidOpenResult result = platform::hidBackend().open(path, HidAccess::ReadWrite);
-  if (result.device == nullptr) result = platform::hidBackend().open(path, HidAccess::None);
-  return result;
-}
-
-// Feature report ID of an interface: 0 when it declares no feature values,
-// else that of the first declaration; an unreadable list counts as not 0.
-bool featureReportIdIsZero(const platform::HidReportDescription& description) {
-  if (description.capabilities.numberFeatureValueCaps == 0) return true;
-  if (!description.featureValueReportIds || description.featureValueReportIds->empty()) {
-    return false;
-  }
-  return description.featureValueReportIds->front() == 0;
-}
 
 void takeInterface(DeviceTable& table, const std::string& path,
                    const platform::HidAttributes& attributes,
@@ -60,17 +42,10 @@ int32_t SNX_Find_HID(uint16_t vendorId, uint16_t productId) {
     if (table.count == kDeviceTableSize) break;
     // A path the table could not hold whole would open another interface.
     if (path.size() >= kDevicePathSize) continue;
-    const platform::HidOpenResult opened = openInterface(path);
-    if (opened.device == nullptr) continue;
-    const auto attributes = opened.device->attributes();
-    if (!attributes || attributes->vendorId != vendorId || attributes->productId != productId) {
-      continue;
-    }
-    const auto description = opened.device->reportDescription();
-    if (!description) continue;
-    if (description->capabilities.featureReportByteLength == table.requestedReportLength &&
-        featureReportIdIsZero(*description)) {
-      takeInterface(table, path, *attributes, description->capabilities);
+    const InterfaceExamination examination =
+        examineInterface(path, vendorId, productId, table.requestedReportLength);
+    if (examination.verdict == InterfaceVerdict::Qualifies) {
+      takeInterface(table, path, examination.attributes, examination.capabilities);
     }
   }
   return table.count > 0 ? 0 : kDiscoveryFailed;

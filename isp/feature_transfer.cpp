@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "isp/interface_check.h"
 #include "isp/isp_context.h"
 
 namespace isp {
@@ -21,12 +22,7 @@ SelectedInterface openSelected() {
   selected.reportLength =
       std::min<std::size_t>(entry.capabilities.featureReportByteLength, table.reportBuffer.size());
   if (path.empty()) return selected;
-  platform::HidOpenResult opened =
-      platform::hidBackend().open(path, platform::HidAccess::ReadWrite);
-  if (opened.device == nullptr) {
-    opened = platform::hidBackend().open(path, platform::HidAccess::None);
-  }
-  selected.device = std::move(opened.device);
+  selected.device = openInterface(path).device;
   return selected;
 }
 
