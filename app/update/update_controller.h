@@ -1,0 +1,74 @@
+// The update page's logic without its widgets: prepares the engine, starts a
+// run and polls it. The command line and the desktop page share it; the
+// window messages of the page become the callbacks of UpdateEvents.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace app {
+
+struct UpdateEvents {
+  std::function<void()> finished;               // the run ended with error code 0
+  std::function<void()> failed;                 // the run failed, or could not start
+  std::function<void(int32_t)> progress;        // the progress bar's new value
+  std::function<void(const std::string&)> warning;  // the conversion "Warning" box
+};
+
+// The page's poll timer (one-shot; the poll arms it again while the run goes on).
+class PollTimer {
+ public:
+  virtual ~PollTimer() = default;
+  virtual void arm(int periodMs) = 0;
+  virtual void kill() = 0;
+};
+
+// What the page takes from the settings and the device parameters.
+struct UpdateTarget {
+  std::string imagePath;   // full path of the image file
+  std::string chipName;
+  uint16_t vendorId = 0;   // 0 when the USB equipment is not in use
+  uint16_t productId = 0;
+  std::string password;    // the ISP password; never traced
+  int pollPeriodMs = 100;
+};
+
+class UpdateController {
+ public:
+  UpdateController(UpdateEvents events, PollTimer& timer);
+
+  void setTarget(UpdateTarget target) { target_ = std::move(target); }
+  const UpdateTarget& target() const { return target_; }
+
+  // Starts an update; a start that fails reports through `failed`.
+  void OnUpdateFW();
+  bool StartIsp();
+  // One poll of the running engine, on the poll timer.
+  void CheckISPProcessStatus();
+
+  int32_t resultCode() const { return resultCode_.load(); }
+  bool busy() const { return busy_.load(); }
+  // Why the last start failed: the engine's error code, 7 when no device was
+  // found, 5 when the image file could not be read, 0 when no chip name or
+  // image path was set.
+  uint16_t startFailureCode() const { return startFailureCode_; }
+  // The checksum line of the last start ("SN8 Check Sum : %04X" or the HEX one).
+  const std::string& checksumText() const { return checksumText_; }
+
+ private:
+  bool failWithEngineError(const char* failureLine);
+  bool loadImage(int32_t series);
+  bool loadSn8Image();
+
+  UpdateEvents events_;
+  PollTimer& timer_;
+  UpdateTarget target_;
+  std::atomic<int32_t> resultCode_{-1};
+  std::atomic<bool> busy_{false};
+  std::string checksumText_;
+  uint16_t startFailureCode_ = 0;
+};
+
+}  // namespace app

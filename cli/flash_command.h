@@ -1,0 +1,28 @@
+// tavrel-isp flash [IMAGE]: one update of the configured keyboard.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "cli/simulation.h"
+#include "cli/target_options.h"
+
+namespace cli {
+
+struct FlashOptions {
+  TargetOptions target;
+  SimulationOptions simulation;
+  std::string image;         // default: [SETTING] FileName in the program folder
+  std::string passwordFile;  // default: [SETTING] ISPPassword
+  double waitSeconds = 0;
+  bool quiet = false;
+  bool json = false;
+  std::string traceFile;
+  std::string recordFile;
+};
+
+CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options);
+int runFlash(const FlashOptions& options);
+
+}  // namespace cli

@@ -1,0 +1,43 @@
+// The commands that look without flashing: list, checksum, settings,
+// fw-version, udev-rule.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "cli/simulation.h"
+#include "cli/target_options.h"
+
+namespace cli {
+
+struct ListOptions {
+  TargetOptions target;
+  SimulationOptions simulation;
+  bool all = false;
+};
+CLI::App* addListCommand(CLI::App& app, ListOptions& options);
+int runList(const ListOptions& options);
+
+struct ChecksumOptions {
+  TargetOptions target;
+  std::string image;
+};
+CLI::App* addChecksumCommand(CLI::App& app, ChecksumOptions& options);
+int runChecksum(const ChecksumOptions& options);
+
+CLI::App* addSettingsCommand(CLI::App& app, TargetOptions& options);
+int runSettings(const TargetOptions& options);
+
+CLI::App* addFirmwareVersionCommand(CLI::App& app, TargetOptions& options);
+int runFirmwareVersion(const TargetOptions& options);
+
+struct UdevRuleOptions {
+  TargetOptions target;
+  bool install = false;
+  std::string rulesFile = "/etc/udev/rules.d/70-tavrel-isp.rules";
+};
+CLI::App* addUdevRuleCommand(CLI::App& app, UdevRuleOptions& options);
+int runUdevRule(const UdevRuleOptions& options);
+
+}  // namespace cli

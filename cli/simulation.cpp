@@ -1,0 +1,150 @@
+#include "cli/simulation.h"
+
+#include <charconv>
+#include <map>
+
+#include "platform/hid/hid_backend.h"
+
+namespace cli {
+
+const char* const kSimulationHelp =
+    "Simulated keyboard settings, KEY=VALUE: variant=N, security=on|off, password=DIGITS, "
+    "keyboards=N (1 to 8), unplug-after=N (transfers), "
+    "fault=KIND:REQUEST[:OCCURRENCE] with KIND no-answer|wrong-echo|bad-status|refused-send|"
+    "dropped-packet and REQUEST a command code (0x01..0x09), entry or data";
+
+namespace {
+
+std::optional<int> parseNumber(const std::string& text) {
+  int value = 0;
+  const int base = text.rfind("0x", 0) == 0 ? 16 : 10;
+  const char* begin = text.data() + (base == 16 ? 2 : 0);
+  const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value, base);
+  if (error != std::errc() || end != text.data() + text.size() || begin == end) return std::nullopt;
+  return value;
+}
+
+std::optional<sim::Fault> parseFault(const std::string& text) {
+  static const std::map<std::string, sim::FaultKind> kinds = {
+      {"no-answer", sim::FaultKind::NoAnswer},       {"wrong-echo", sim::FaultKind::WrongEcho},
+      {"bad-status", sim::FaultKind::BadStatus},     {"refused-send", sim::FaultKind::RefusedSend},
+      {"dropped-packet", sim::FaultKind::DroppedPacket}};
+  const std::size_t first = text.find(':');
+  if (first == std::string::npos) return std::nullopt;
+  const std::size_t second = text.find(':', first + 1);
+  const auto kind = kinds.find(text.substr(0, first));
+  const std::string request = text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  if (kind == kinds.end()) return std::nullopt;
+  sim::Fault fault;
+  fault.kind = kind->second;
+  if (request == "entry") {
+    fault.request = sim::kEntryRequest;
+  } else if (request == "data") {
+    fault.request = sim::kDataPacket;
+  } else {
+    const auto code = parseNumber(request);
+    if (!code || *code < 1 || *code > 9) return std::nullopt;
+    fault.request = static_cast<uint8_t>(*code);
+  }
+  if (second != std::string::npos) {
+    const auto occurrence = parseNumber(text.substr(second + 1));
+    if (!occurrence || *occurrence < 0) return std::nullopt;
+    fault.occurrence = *occurrence;
+  }
+  return fault;
+}
+
+struct KeyboardPlan {
+  sim::KeyboardConfig config;
+  int keyboards = 1;
+  std::vector<sim::Fault> faults;
+  std::optional<int> unplugAfter;
+};
+
+// Applies one KEY=VALUE; an error text when it is not understood.
+std::string apply(KeyboardPlan& plan, const std::string& setting) {
+  const std::size_t equals = setting.find('=');
+  if (equals == std::string::npos) return "--sim " + setting + ": expected KEY=VALUE";
+  const std::string key = setting.substr(0, equals);
+  const std::string value = setting.substr(equals + 1);
+  const std::string refused = "--sim " + setting + ": ";
+  if (key == "variant") {
+    const auto variant = parseNumber(value);
+    if (!variant || *variant < 0 || *variant > 255) return refused + "the variant is a number 0 to 255";
+    plan.config.variant = static_cast<uint8_t>(*variant);
+  } else if (key == "security") {
+    if (value != "on" && value != "off") return refused + "security is on or off";
+    plan.config.codeSecurity = value == "on";
+  } else if (key == "password") {
+    plan.config.password = value;
+  } else if (key == "keyboards") {
+    const auto count = parseNumber(value);
+    if (!count || *count < 1 || *count > 8) return refused + "from 1 to 8 keyboards";
+    plan.keyboards = *count;
+  } else if (key == "unplug-after") {
+    const auto transfers = parseNumber(value);
+    if (!transfers || *transfers < 0) return refused + "a number of transfers";
+    plan.unplugAfter = *transfers;
+  } else if (key == "fault") {
+    const auto fault = parseFault(value);
+    if (!fault) return refused + "expected KIND:REQUEST[:OCCURRENCE], see --help";
+    plan.faults.push_back(*fault);
+  } else {
+    return refused + "unknown key; known: variant, security, password, keyboards, unplug-after, fault";
+  }
+  return "";
+}
+
+}  // namespace
+
+void addSimulationOptions(CLI::App& command, SimulationOptions& options) {
+  command.add_flag("--simulate", options.simulate,
+                   "Flash simulated keyboards of the chosen chip instead of real ones");
+  command.add_option("--sim", options.settings, kSimulationHelp)
+      ->needs("--simulate")
+      ->allow_extra_args(false);
+  command.add_flag("--virtual-clock", options.virtualClock,
+                   "With --simulate: run on a virtual clock, without the protocol's real waits")
+      ->needs("--simulate");
+}
+
+std::unique_ptr<Simulation> Simulation::start(const SimulationOptions& options,
+                                              const std::string& chipName, std::string& error) {
+  const auto config = sim::KeyboardConfig::forChip(chipName);
+  if (!config) {
+    error = "--simulate: no simulated keyboard for the chip '" + chipName + "'";
+    return nullptr;
+  }
+  KeyboardPlan plan;
+  plan.config = *config;
+  for (const std::string& setting : options.settings) {
+    error = apply(plan, setting);
+    if (!error.empty()) return nullptr;
+  }
+  std::unique_ptr<Simulation> simulation(new Simulation());
+  try {
+    for (int i = 0; i < plan.keyboards; ++i) {
+      sim::SimulatedKeyboard& keyboard = simulation->backend_.addKeyboard(plan.config);
+      for (const sim::Fault& fault : plan.faults) keyboard.addFault(fault);
+      if (plan.unplugAfter) keyboard.unplugAfterTransfers(*plan.unplugAfter);
+    }
+  } catch (const std::invalid_argument& refused) {
+    error = std::string("--simulate: ") + refused.what();
+    return nullptr;
+  }
+  simulation->vendorId_ = simulation->backend_.keyboard(0).config().vendorId;
+  simulation->productId_ = simulation->backend_.keyboard(0).config().productId;
+  if (options.virtualClock) {
+    simulation->clock_ = std::make_unique<platform::VirtualClock>();
+    platform::installClock(simulation->clock_.get());
+  }
+  platform::installHidBackend(&simulation->backend_);
+  return simulation;
+}
+
+Simulation::~Simulation() {
+  platform::installHidBackend(nullptr);
+  if (clock_) platform::installClock(nullptr);
+}
+
+}  // namespace cli
