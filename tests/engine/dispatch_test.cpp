@@ -62,18 +62,6 @@ std::ostream& operator<<(std::ostream& out, const DispatchCase& c) {
   return out << c.chip << " variant " << int(c.variant) << " stamp " << int(c.stamp);
 }
 
-// A boot page of the structure the SN8F2267D expects: boot code words with
-// the ISP IDs, four blank placeholder words, four words of options.
-std::vector<uint8_t> syntheticBootPage() {
-  std::vector<uint8_t> page(isp::kBootPageSize);
-  for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(i * 7 + 3);
-  page[0] = 0x45;
-  page[1] = 0x0C;
-  page[2] = 0x00;
-  page[3] = 0x78;
-  std::fill(page.begin() + 496, page.begin() + 504, 0xFF);
-  return page;
-}
 
 class Dispatch : public EngineRun, public ::testing::WithParamInterface<DispatchCase> {};
 
@@ -95,7 +83,7 @@ TEST_P(Dispatch, RunsTheFittingSequence) {
     std::copy(answer.begin(), answer.end(), isp::ispContext().image.sn8.begin() + 2 * *c.stampWord);
   }
   if (c.bootPage) {
-    const std::vector<uint8_t> page = syntheticBootPage();
+    const std::vector<uint8_t> page = sim::makeDemoBootPage(1);
     ASSERT_TRUE(isp::LoadBootPage(page.data(), page.size()));
   }
 

@@ -81,16 +81,6 @@ TEST_P(KeepsWordA, WritesTheDevicesWordABackWithTheImagesOthers) {
 
 INSTANTIATE_TEST_SUITE_P(ProfilesCAndD, KeepsWordA, ::testing::Values("SN8F2271B", "SN8F2271"));
 
-// A boot page file of the right structure: boot code words holding the ISP
-// IDs, four blank placeholder words, four words the sequence fills in.
-std::vector<uint8_t> syntheticBootPage() {
-  std::vector<uint8_t> page(isp::kBootPageSize);
-  for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<uint8_t>(i * 7 + 3);
-  const std::array<uint8_t, 4> ids{0x45, 0x0C, 0x00, 0x78};
-  std::copy(ids.begin(), ids.end(), page.begin());
-  std::fill(page.begin() + 496, page.begin() + 504, 0xFF);
-  return page;
-}
 
 TEST_F(EngineRun, BootPageSequenceMergesDeviceAndImageOptionBits) {
   sim::KeyboardConfig config = *sim::KeyboardConfig::forChip("SN8F2267D");
@@ -99,7 +89,7 @@ TEST_F(EngineRun, BootPageSequenceMergesDeviceAndImageOptionBits) {
   sim::SimulatedKeyboard& keyboard = addKeyboard(config);
   configureEngine("SN8F2267D");
   loadDemoImage({"SN8F2267D", 5, 1, std::nullopt, kImageOptions});
-  const std::vector<uint8_t> page = syntheticBootPage();
+  const std::vector<uint8_t> page = sim::makeDemoBootPage(1);
   ASSERT_TRUE(isp::LoadBootPage(page.data(), page.size()));
 
   ASSERT_EQ(runToDone(), 0) << SnxISP_GetErrorMessage(SnxISP_GetErrorCode());

@@ -4,7 +4,8 @@
 
 #include <map>
 
-#include "tests/platform/fake_hidraw/temporary_directory.h"
+#include "tests/platform/fake_hidraw/sysfs_files.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -26,15 +27,15 @@ void PrintTo(const PowerCase& c, std::ostream* out) {
 class PowerStatus : public testing::TestWithParam<PowerCase> {};
 
 TEST_P(PowerStatus, ReadsTheAcLineFromThePowerSupplies) {
-  fake_hidraw::TemporaryDirectory sysfs;
-  std::filesystem::create_directories(sysfs.path() / "class/power_supply");
+  test_support::TemporaryFolder sysfs;
+  std::filesystem::create_directories(sysfs.fsPath() / "class/power_supply");
   for (const auto& [supply, files] : GetParam().supplies) {
     for (const auto& [file, content] : files) {
-      fake_hidraw::writeTextFile(sysfs.path() / "class/power_supply" / supply / file,
+      fake_hidraw::writeTextFile(sysfs.fsPath() / "class/power_supply" / supply / file,
                                  content + "\n");
     }
   }
-  EXPECT_EQ(platform::acLineStatus(sysfs.path()), GetParam().expected);
+  EXPECT_EQ(platform::acLineStatus(sysfs.fsPath()), GetParam().expected);
 }
 
 const std::map<std::string, std::string> kMainsOnline = {{"type", "Mains"}, {"online", "1"}};

@@ -12,7 +12,8 @@
 
 #include "platform/system_roots/system_roots.h"
 #include "tests/platform/fake_hidraw/fuse_hidraw_server.h"
-#include "tests/platform/fake_hidraw/temporary_directory.h"
+#include "tests/platform/fake_hidraw/sysfs_files.h"
+#include "temporary_folder.h"
 
 namespace fake_hidraw {
 
@@ -35,7 +36,7 @@ class FakeHidrawSystem {
   // not available.
   FakeHidrawSystem();
 
-  const std::filesystem::path& root() const { return directory_.path(); }
+  std::filesystem::path root() const { return directory_.fsPath(); }
   platform::SystemRoots roots() const { return platform::systemRootsUnder(root().string()); }
   FuseHidrawServer& server() { return *server_; }
 
@@ -46,7 +47,7 @@ class FakeHidrawSystem {
   void unplug(unsigned node);
 
  private:
-  TemporaryDirectory directory_;
+  test_support::TemporaryFolder directory_;
   std::unique_ptr<FuseHidrawServer> server_;
   uint32_t nextSequence_ = 1;
 };

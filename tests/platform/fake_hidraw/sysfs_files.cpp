@@ -1,6 +1,4 @@
-#include "tests/platform/fake_hidraw/temporary_directory.h"
-
-#include <stdlib.h>
+#include "tests/platform/fake_hidraw/sysfs_files.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -8,21 +6,6 @@
 #include <vector>
 
 namespace fake_hidraw {
-
-TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-test-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (::mkdtemp(buffer.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary folder from " + pattern);
-  }
-  path_ = buffer.data();
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 void writeTextFile(const std::filesystem::path& file, std::string_view text) {
   writeBinaryFile(

@@ -1,5 +1,4 @@
-// A folder under the system's temporary folder that is removed with its
-// contents when the object goes, and small helpers to fill it.
+// Small helpers that fill a sysfs-like tree.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +7,6 @@
 #include <string_view>
 
 namespace fake_hidraw {
-
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Writes the file, creating its folders.
 void writeTextFile(const std::filesystem::path& file, std::string_view text);
