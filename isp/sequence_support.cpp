@@ -30,12 +30,13 @@ std::array<uint32_t, 2> imageOptionValues(const RunRecord& run, const ChipParame
 }
 
 bool CheckXtalOption(const std::optional<std::array<uint32_t, 2>>& deviceOptions, int32_t series) {
+  const ChipParameters& row = chipRowForSeries(series);
+  if (row.xtalMask == 0) return true;  // the chip has no oscillator bits to compare
   const bool checkOn = ispContext().xtalCheck;
   // Without the device's options the oscillator cannot be confirmed: with
   // the check on that is a mismatch, never a silent pass.
   if (!deviceOptions) return checkOn ? failWith(15) : true;
   const RunRecord& run = ispContext().worker.run;
-  const ChipParameters& row = chipRowForSeries(series);
   const uint8_t deviceXtal = byteOf((*deviceOptions)[1], 2) & row.xtalMask;
   const uint8_t imageXtal = byteOf(imageOptionValues(run, row)[1], 2) & row.xtalMask;
   if (deviceXtal == imageXtal || !checkOn) return true;

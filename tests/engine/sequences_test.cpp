@@ -161,3 +161,26 @@ TEST_F(EngineRun, ProfileBProgressRestartsForTheProgrammingHalf) {
 
 }  // namespace
 }  // namespace enginetest
+
+namespace enginetest {
+namespace {
+
+// The SN8F2267D has no oscillator bits: even an unreadable option read with
+// the check on passes it (the unread security bits then stop the page write).
+TEST_F(EngineRun, BootPageOscillatorCheckPassesWithoutOscillatorBits) {
+  sim::KeyboardConfig config = *sim::KeyboardConfig::forChip("SN8F2267D");
+  config.variant = 1;
+  sim::SimulatedKeyboard& keyboard = addKeyboard(config);
+  keyboard.addFault({sim::FaultKind::NoAnswer, 0x09, 1});
+  configureEngine("SN8F2267D");
+  loadDemoImage({"SN8F2267D", 5, 1, std::nullopt, std::nullopt});
+  const std::vector<uint8_t> page = sim::makeDemoBootPage(1);
+  ASSERT_TRUE(isp::LoadBootPage(page.data(), page.size()));
+  SnxISP_SetXtalEnable(1);
+
+  EXPECT_EQ(runToDone(), 24);
+  EXPECT_FALSE(keyboard.inIspMode());
+}
+
+}  // namespace
+}  // namespace enginetest
