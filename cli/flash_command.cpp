@@ -1,5 +1,6 @@
 #include "cli/flash_command.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "cli/recording_backend.h"
 #include "diag/trace.h"
 #include "diag/trace_save.h"
+#include "image/intel_hex_reader.h"
 #include "isp/snxisp.h"
 #include "platform/clock/clock.h"
 #include "platform/hid/system_hid_backend.h"
@@ -80,6 +82,7 @@ class FlashRun {
   int run();
 
  private:
+  // Prints the message (also with --quiet) and answers `status`.
   int fail(int status, const std::string& message) {
     display_.finish();
     std::fprintf(stderr, "tavrel-isp flash: %s\n", message.c_str());
@@ -87,6 +90,7 @@ class FlashRun {
   }
   int prepare();
   Outcome flash();
+  void explainFailedStart(uint16_t code);
   int saveOutputs();
 
   const FlashOptions& options_;
@@ -186,6 +190,7 @@ Outcome FlashRun::flash() {
   if (!outcome.started) {
     outcome.errorCode = controller.startFailureCode();
     outcome.exitStatus = outcome.errorCode != 0 ? outcome.errorCode : kExitUsage;
+    explainFailedStart(outcome.errorCode);
     return outcome;
   }
   if (!checksumText_.empty()) display_.note(checksumText_);
@@ -194,6 +199,24 @@ Outcome FlashRun::flash() {
   outcome.errorCode = SnxISP_GetErrorCode();
   outcome.exitStatus = outcome.passed ? kExitPassed : outcome.errorCode;
   return outcome;
+}
+
+// What the engine's code alone does not tell: where a HEX image is damaged,
+// and what to check when no keyboard answers.
+void FlashRun::explainFailedStart(uint16_t code) {
+  const bool hexImage = series_ >= 9 && series_ <= 11;
+  if (code == kExitLoadFailed && hexImage) {
+    auto area = std::make_unique<std::array<uint8_t, image::kHexAreaSize>>();
+    const image::HexReadResult result = image::readIntelHexFile(imagePath_, *area);
+    fail(0, "cannot load " + imagePath_ + " as an Intel HEX image: " +
+                (result.line > 0 ? "line " + std::to_string(result.line) + ": " : "") + result.reason);
+  } else if (code == kExitNoDevice) {
+    char ids[48];
+    std::snprintf(ids, sizeof ids, "VID %04X, PID %04X", target_.vendorId, target_.productId);
+    fail(0, std::string("no ISP interface of a keyboard with ") + ids +
+                ". Check the cable and the identifiers; 'tavrel-isp list --all' shows every HID "
+                "interface and why it is not taken.");
+  }
 }
 
 int FlashRun::saveOutputs() {

@@ -29,7 +29,8 @@ std::string ruleText(const std::set<std::pair<uint16_t, uint16_t>>& identifiers)
   const std::string_view text = kUdevRuleTemplate;
   const std::size_t ruleStart = text.find("SUBSYSTEM==");
   std::string rules(text.substr(0, ruleStart));
-  const std::string line(text.substr(ruleStart));
+  std::string line(text.substr(ruleStart));
+  if (line.back() != '\n') line.push_back('\n');
   for (const auto& [vendor, product] : identifiers) {
     std::string rule = line;
     rule.replace(rule.find("@VID@"), 5, hex4(vendor));

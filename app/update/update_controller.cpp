@@ -124,7 +124,9 @@ bool UpdateController::loadImage(int32_t series) {
                           static_cast<int>(kAnsiBufferSize));
   trace(START_ISP "[ call SnxISP_LoadHexFileData() ]");
   if (!SnxISP_LoadHexFileData(path.c_str())) {
-    return failWithEngineError(START_ISP "[ SnxISP_LoadHexFileData(): Failed ]");
+    failWithEngineError(START_ISP "[ SnxISP_LoadHexFileData(): Failed ]");
+    startFailureCode_ = 5;  // the HEX loader records no code of its own
+    return false;
   }
   trace(START_ISP "[ call SnxISP_GetSN8CheckSum() ]");
   checksumText_ = formatChecksum("Hex Check Sum : %04X", SnxISP_GetSN8CheckSum());

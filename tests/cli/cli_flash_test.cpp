@@ -63,6 +63,26 @@ TEST_F(CliFlash, NoKeyboardExitsWithSeven) {
   EXPECT_EQ(result.exitStatus, 7);
 }
 
+TEST_F(CliFlash, NoKeyboardOnTheMachineSaysWhatToCheck) {
+  // An empty system tree: no hidraw node at all.
+  const ProcessResult result =
+      runTavrelIsp({"flash", "--config", config(), "--chip", "SN8F2251", "--vid", "0x0C45", "--pid",
+                    "0x7300", "--quiet", demoImage("SN8F2251")},
+                   {"TAVREL_SYSTEM_ROOT=" + folder_.path()});
+  EXPECT_EQ(result.exitStatus, 7);
+  EXPECT_EQ(result.standardOutput, "FAIL: Can't Find USB HID Device!! (error 7)\n");
+  EXPECT_NE(result.standardError.find("list --all"), std::string::npos) << result.standardError;
+}
+
+TEST_F(CliFlash, ADamagedHexImageIsRefusedNamingTheLine) {
+  const std::string damaged = folder_.file("damaged.hex");
+  test_support::writeBytes(damaged, ":0400000001020304F2\n:04000400AABBCCDD00\n");
+  const ProcessResult result = runTavrelIsp(
+      {"flash", "--config", config(), "--simulate", "--virtual-clock", "--chip", "SN32F24x", damaged});
+  EXPECT_EQ(result.exitStatus, 5);
+  EXPECT_NE(result.standardError.find("line 2"), std::string::npos) << result.standardError;
+}
+
 TEST_F(CliFlash, UsageErrorsExitWith64) {
   EXPECT_EQ(runTavrelIsp({"flash", "--no-such-option"}).exitStatus, 64);
   EXPECT_EQ(runTavrelIsp({"flash", "--config", config(), "--vid", "0xG1"}).exitStatus, 64);
