@@ -66,7 +66,11 @@ void forEachLine(std::string_view text, Visitor visit) {
     while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
       content.remove_suffix(1);
     }
-    if (!visit(Line{offset, content, next - offset - content.size()})) return;
+    // A carriage return without a line feed does not end a line: a key
+    // appended after it would share the line with the last value.
+    const std::size_t endLength =
+        newline == std::string_view::npos ? 0 : next - offset - content.size();
+    if (!visit(Line{offset, content, endLength})) return;
     offset = next;
   }
 }
