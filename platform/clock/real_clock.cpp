@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 // The scheduler may wake a sleeping thread this late; the rest of a precise
 // wait is spun so that it never ends early and rarely ends late.
-constexpr Nanoseconds kSpinTail = std::chrono::microseconds(300);
+constexpr Nanoseconds kSpinTail = std::chrono::microseconds(150);
 
 // The kernel's default timer slack (50 us) would add to every one of the
 // thousands of short waits of a run; ask for precise wake-ups once per thread.
