@@ -11,7 +11,7 @@ const char* const kSimulationHelp =
     "Simulated keyboard settings, KEY=VALUE: variant=N, security=on|off, password=DIGITS, "
     "keyboards=N (1 to 8), unplug-after=N (transfers), "
     "fault=KIND:REQUEST[:OCCURRENCE] with KIND no-answer|wrong-echo|bad-status|refused-send|"
-    "dropped-packet and REQUEST a command code (0x01..0x09), entry or data";
+    "dropped-packet|corrupted-packet and REQUEST a command code (0x01..0x09), entry or data";
 
 namespace {
 
@@ -28,7 +28,8 @@ std::optional<sim::Fault> parseFault(const std::string& text) {
   static const std::map<std::string, sim::FaultKind> kinds = {
       {"no-answer", sim::FaultKind::NoAnswer},       {"wrong-echo", sim::FaultKind::WrongEcho},
       {"bad-status", sim::FaultKind::BadStatus},     {"refused-send", sim::FaultKind::RefusedSend},
-      {"dropped-packet", sim::FaultKind::DroppedPacket}};
+      {"dropped-packet", sim::FaultKind::DroppedPacket},
+      {"corrupted-packet", sim::FaultKind::CorruptedPacket}};
   const std::size_t first = text.find(':');
   if (first == std::string::npos) return std::nullopt;
   const std::size_t second = text.find(':', first + 1);

@@ -97,6 +97,13 @@ bool BootLoader::receive(std::span<const uint8_t> payload, Nanoseconds now) {
     if (ispMode_ && kind == ReportKind::Command) post(refused(payload), request, fault, now);
     return true;
   }
+  if (fault == FaultKind::CorruptedPacket && kind == ReportKind::DataPacket) {
+    // One bit lost on the way (or one flash bit that would not program).
+    std::vector<uint8_t> damaged(payload.begin(), payload.end());
+    damaged.back() ^= 0x01;
+    post(perform(kind, damaged), request, fault, now);
+    return true;
+  }
   post(perform(kind, payload), request, fault, now);
   return true;
 }

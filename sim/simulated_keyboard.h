@@ -59,6 +59,7 @@ enum class FaultKind {
   BadStatus,      // the boot loader refuses the request: status word not FA FA FA FA
   RefusedSend,    // the report is not accepted
   DroppedPacket,  // the report is accepted but lost on the way
+  CorruptedPacket,  // a data packet arrives with its last bit flipped
 };
 
 // Requests are selected by their first byte (the command code); these two

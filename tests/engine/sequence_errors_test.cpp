@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SN8F22E88B", fault(FaultKind::BadStatus, 0x05, 2), 38, true},
         // A lost option page packet leaves the page checksum request unanswered.
         ErrorCase{"SN8F22E88B", fault(FaultKind::DroppedPacket, kData, 0x1D8 + 3), 37, true},
+        // An option page that does not read back as written: the page verify fails.
+        ErrorCase{"SN8F22E88B", fault(FaultKind::CorruptedPacket, kData, 0x1D8 + 3), 38, true},
+        ErrorCase{"SN8F22E88B", fault(FaultKind::CorruptedPacket, kData, 100), 25, true},
         ErrorCase{"SN8F22E88B", fault(FaultKind::RefusedSend, 0x07), 0, true}));
 
 }  // namespace
