@@ -1,5 +1,6 @@
 #include "cli/flash_command.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -26,18 +27,23 @@ namespace {
 // The poll timer of the update page, driven by the command's own loop.
 class LoopTimer final : public app::PollTimer {
  public:
-  void arm(int periodMs) override { periodMs_ = periodMs; }
-  void kill() override { periodMs_ = 0; }
+  void arm(int periodMs) override {
+    armed_ = true;
+    periodMs_ = periodMs;
+  }
+  void kill() override { armed_ = false; }
   // Waits one period when armed and disarms; false when not armed.
   bool expire(bool virtualClock) {
-    if (periodMs_ <= 0) return false;
+    if (!armed_) return false;
     // On the virtual clock the run takes no real time; poll often instead.
-    std::this_thread::sleep_for(std::chrono::milliseconds(virtualClock ? 1 : periodMs_));
-    periodMs_ = 0;
+    // A period of 0 or less (a setting that is no number) still waits 1 ms.
+    std::this_thread::sleep_for(std::chrono::milliseconds(virtualClock ? 1 : std::max(periodMs_, 1)));
+    armed_ = false;
     return true;
   }
 
  private:
+  bool armed_ = false;
   int periodMs_ = 0;
 };
 
