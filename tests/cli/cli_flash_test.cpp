@@ -63,6 +63,13 @@ TEST_F(CliFlash, NoKeyboardExitsWithSeven) {
   EXPECT_EQ(result.exitStatus, 7);
 }
 
+TEST_F(CliFlash, WaitGivesUpWhenNoKeyboardAppears) {
+  const ProcessResult result = flashSimulated("SN8F2251", {"--sim", "unplug-after=0", "--wait", "2"});
+  EXPECT_EQ(result.exitStatus, 7);
+  EXPECT_NE(result.standardError.find("Waiting for the keyboard (VID 0C45, PID 7300)"), std::string::npos);
+  EXPECT_NE(result.standardError.find("appeared within the wait"), std::string::npos) << result.standardError;
+}
+
 TEST_F(CliFlash, NoKeyboardOnTheMachineSaysWhatToCheck) {
   // An empty system tree: no hidraw node at all.
   const ProcessResult result =
