@@ -65,17 +65,17 @@ struct Outcome {
   uint16_t errorCode = 0;
 };
 
-void printJson(const std::string& chip, const Outcome& outcome, const std::string& checksumText,
-               int32_t devices, double seconds) {
-  const std::string checksum = checksumText.substr(checksumText.find(':') == std::string::npos
-                                                       ? checksumText.size()
-                                                       : checksumText.find(':') + 2);
+// `imageLoaded`: the image checksum is known (the start got past the load).
+void printJson(const std::string& chip, const Outcome& outcome, bool imageLoaded, int32_t devices,
+               double seconds) {
+  char checksum[16] = "null";
+  if (imageLoaded) std::snprintf(checksum, sizeof checksum, "\"%04X\"", SnxISP_GetSN8CheckSum());
   std::printf(
       "{\"result\": %s, \"errorCode\": %u, \"errorText\": %s, \"chip\": %s, "
       "\"imageChecksum\": %s, \"devices\": %d, \"devicesProgrammed\": %d, \"durationMs\": %lld}\n",
       outcome.passed ? "\"PASS\"" : "\"FAIL\"", outcome.errorCode,
       sim::jsonQuoted(SnxISP_GetErrorMessage(outcome.errorCode)).c_str(), sim::jsonQuoted(chip).c_str(),
-      checksum.empty() ? "null" : sim::jsonQuoted(checksum).c_str(), devices,
+      checksum, devices,
       outcome.passed ? devices : 0, static_cast<long long>(seconds * 1000.0 + 0.5));
 }
 
@@ -253,7 +253,7 @@ int FlashRun::run() {
   const int saved = saveOutputs();
   const int32_t devices = outcome.started ? SnxISP_GetDevNum(target_.vendorId, target_.productId) : 0;
   if (options_.json) {
-    printJson(target_.chipName, outcome, checksumText_, devices, seconds);
+    printJson(target_.chipName, outcome, !checksumText_.empty(), devices, seconds);
   } else if (outcome.passed) {
     std::printf("PASS\n");
   } else {
