@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <filesystem>
 #include <mutex>
 
 namespace app {
@@ -10,6 +11,7 @@ namespace {
 
 std::mutex folderLock;
 std::string folderOverride;
+std::string settingsFileOverride;
 
 std::string executableFolder() {
   char path[PATH_MAX];
@@ -32,9 +34,21 @@ void setProgramFolder(const std::string& folder) {
   std::lock_guard guard(folderLock);
   folderOverride = folder;
   if (!folderOverride.empty() && folderOverride.back() != '/') folderOverride += '/';
+  settingsFileOverride.clear();
+}
+
+void useSettingsFile(const std::string& path) {
+  const std::filesystem::path file = std::filesystem::absolute(path);
+  setProgramFolder(file.parent_path().string());
+  std::lock_guard guard(folderLock);
+  settingsFileOverride = file.string();
 }
 
 std::string settingsPath() {
+  {
+    std::lock_guard guard(folderLock);
+    if (!settingsFileOverride.empty()) return settingsFileOverride;
+  }
   return programFolder() + "Config.ini";
 }
 

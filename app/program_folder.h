@@ -12,7 +12,11 @@ std::string programFolder();
 // trailing "/" is added. An empty folder goes back to the executable's.
 void setProgramFolder(const std::string& folder);
 
-// The program folder and "Config.ini".
+// Takes `path` as the settings file (--config): its folder becomes the
+// program folder, so names in it stay relative to the file.
+void useSettingsFile(const std::string& path);
+
+// The program folder and "Config.ini", or the file set above.
 std::string settingsPath();
 // A name relative to the program folder; an absolute path stays as it is.
 std::string pathInProgramFolder(const std::string& name);

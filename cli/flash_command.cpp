@@ -105,7 +105,7 @@ class FlashRun {
   std::string imagePath_;
   std::string password_;
   int32_t series_ = 0;
-  std::unique_ptr<Simulation> simulation_;
+  std::unique_ptr<app::Simulation> simulation_;
   std::unique_ptr<RecordingHidBackend> recorder_;
   std::string checksumText_;
 };
@@ -138,7 +138,8 @@ int FlashRun::prepare() {
 
   if (options_.simulation.simulate) {
     std::string error;
-    simulation_ = Simulation::start(options_.simulation, target_.chipName, error);
+    simulation_ = app::Simulation::start(options_.simulation, target_.chipName,
+                                         {target_.vendorId, target_.productId}, error);
     if (!simulation_) return fail(kExitUsage, error);
     if (target_.vendorId == 0) target_.vendorId = simulation_->vendorId();
     if (target_.productId == 0) target_.productId = simulation_->productId();
@@ -269,7 +270,7 @@ CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options) {
   CLI::App* command = app.add_subcommand("flash", "Write a firmware image into the keyboard");
   command->add_option("IMAGE", options.image, "SN8 or Intel HEX image (default: [SETTING] FileName)");
   addTargetOptions(*command, options.target);
-  addSimulationOptions(*command, options.simulation);
+  app::addSimulationOptions(*command, options.simulation);
   command->add_option("--password-file", options.passwordFile,
                       "File whose first line is the ISP password (default: [SETTING] ISPPassword)");
   command->add_option("--wait", options.waitSeconds, "Wait up to SECONDS for the keyboard to appear")

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "cli/simulation.h"
+#include "app/simulation/simulation_options.h"
 #include "cli/target_options.h"
 
 namespace cli {
 
 struct FlashOptions {
   TargetOptions target;
-  SimulationOptions simulation;
+  app::SimulationOptions simulation;
   std::string image;         // default: [SETTING] FileName in the program folder
   std::string passwordFile;  // default: [SETTING] ISPPassword
   double waitSeconds = 0;

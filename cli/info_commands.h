@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "cli/simulation.h"
+#include "app/simulation/simulation_options.h"
 #include "cli/target_options.h"
 
 namespace cli {
 
 struct ListOptions {
   TargetOptions target;
-  SimulationOptions simulation;
+  app::SimulationOptions simulation;
   bool all = false;
 };
 CLI::App* addListCommand(CLI::App& app, ListOptions& options);

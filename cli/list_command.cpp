@@ -49,7 +49,7 @@ isp::InterfaceExamination examine(const std::string& path, const Target& target,
 CLI::App* addListCommand(CLI::App& app, ListOptions& options) {
   CLI::App* command = app.add_subcommand("list", "Show the keyboards' ISP interfaces");
   addTargetOptions(*command, options.target);
-  addSimulationOptions(*command, options.simulation);
+  app::addSimulationOptions(*command, options.simulation);
   command->add_flag("--all", options.all, "Also show the other HID interfaces and why they are not taken");
   return command;
 }
@@ -62,10 +62,11 @@ int runList(const ListOptions& options) {
                          "ChipName); the ISP interface's report length depends on it\n");
     return kExitUsage;
   }
-  std::unique_ptr<Simulation> simulation;
+  std::unique_ptr<app::Simulation> simulation;
   if (options.simulation.simulate) {
     std::string error;
-    simulation = Simulation::start(options.simulation, target.chipName, error);
+    simulation = app::Simulation::start(options.simulation, target.chipName,
+                                        {target.vendorId, target.productId}, error);
     if (!simulation) {
       std::fprintf(stderr, "tavrel-isp list: %s\n", error.c_str());
       return kExitUsage;

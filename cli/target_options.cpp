@@ -1,7 +1,5 @@
 #include "cli/target_options.h"
 
-#include <filesystem>
-
 #include "app/program_folder.h"
 
 namespace cli {
@@ -40,12 +38,9 @@ void addTargetOptions(CLI::App& command, TargetOptions& options) {
 }
 
 Target resolveTarget(const TargetOptions& options) {
-  if (!options.configPath.empty()) {
-    const std::filesystem::path config = std::filesystem::absolute(options.configPath);
-    app::setProgramFolder(config.parent_path().string());
-  }
+  if (!options.configPath.empty()) app::useSettingsFile(options.configPath);
   Target target;
-  target.settingsPath = options.configPath.empty() ? app::settingsPath() : options.configPath;
+  target.settingsPath = app::settingsPath();
   target.settings = app::readSettings(target.settingsPath);
   target.chipName = options.chip.empty() ? target.settings.setting.chipName : options.chip;
   // The identifiers come from [USB] only while [Equipment] bUSB says the USB

@@ -4,7 +4,8 @@
 
 namespace isp {
 namespace {
-IspContext context;
+// Never destroyed: a worker still running when the process ends keeps using it.
+IspContext& context = *new IspContext;
 }  // namespace
 
 IspContext& ispContext() { return context; }

@@ -15,7 +15,9 @@
 namespace isp {
 namespace {
 
-WorkerThread workerThread;
+// Never destroyed: joining at process end would hold the exit until a run
+// ends, and a worker must never find its thread object gone.
+WorkerThread& workerThread = *new WorkerThread;
 
 // Erase step wait W_e of a series (the packet wait W_p is 0 for all).
 int32_t eraseStepWaitForSeries(int32_t series) {

@@ -16,8 +16,8 @@ bool launchStdThread(std::thread& thread, std::function<void()> body);
 void installThreadLauncher(ThreadLauncher launcher);
 
 // Holds the last worker. Runs do not overlap, so the previous worker has set
-// its done flag and is ending when the next starts; it is joined then, and at
-// program end.
+// its done flag and is ending when the next starts; it is joined then. The
+// engine's holder is never destroyed, so the process can end during a run.
 class WorkerThread {
  public:
   ~WorkerThread();

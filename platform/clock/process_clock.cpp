@@ -4,7 +4,8 @@
 
 namespace platform {
 namespace {
-RealClock realClock;
+// Never destroyed: a worker still waiting when the process ends keeps using it.
+RealClock& realClock = *new RealClock;
 std::atomic<Clock*> installedClock{nullptr};
 }  // namespace
 

@@ -81,7 +81,8 @@ HidOpenResult HidrawBackend::open(const std::string& path, HidAccess access) {
 }
 
 HidBackend& systemHidBackend() {
-  static HidrawBackend backend(systemRoots());
+  // Never destroyed: a worker still running when the process ends keeps using it.
+  static HidrawBackend& backend = *new HidrawBackend(systemRoots());
   return backend;
 }
 

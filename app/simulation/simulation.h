@@ -1,19 +1,17 @@
-// --simulate: the same flash against simulated keyboards of the chosen chip,
-// on the real clock (it looks like a real flash) or, with --virtual-clock,
-// in a blink.
+// --simulate: simulated keyboards of the chosen chip instead of real ones, for
+// both programs. On the real clock a run looks like a real flash; on the
+// virtual clock it passes in a blink.
 #pragma once
 
-#include <CLI/CLI.hpp>
-
+#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/clock/clock.h"
 #include "sim/simulated_hid_backend.h"
 
-namespace cli {
+namespace app {
 
 struct SimulationOptions {
   bool simulate = false;
@@ -21,21 +19,31 @@ struct SimulationOptions {
   std::vector<std::string> settings;  // --sim KEY=VALUE
 };
 
-void addSimulationOptions(CLI::App& command, SimulationOptions& options);
+// The identifiers the keyboards should answer to; 0 keeps the simulated
+// chip's own.
+struct SimulatedIdentifiers {
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+};
 
 // The simulated keyboards of a run, installed as the process's HID backend
 // (and the virtual clock, when asked for) for as long as the object lives.
 class Simulation {
  public:
-  // Null with `error` set when a --sim setting is not understood.
+  // Null with `error` set when a --sim setting is not understood or the chip
+  // has no simulated keyboard.
   static std::unique_ptr<Simulation> start(const SimulationOptions& options,
-                                           const std::string& chipName, std::string& error);
+                                           const std::string& chipName,
+                                           SimulatedIdentifiers wanted, std::string& error);
   ~Simulation();
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
 
   sim::SimulatedHidBackend& backend() { return backend_; }
   // The identifiers the simulated keyboards answer to.
   uint16_t vendorId() const { return vendorId_; }
   uint16_t productId() const { return productId_; }
+  int keyboards() const { return keyboards_; }
 
  private:
   Simulation() = default;
@@ -43,9 +51,10 @@ class Simulation {
   std::unique_ptr<platform::VirtualClock> clock_;
   uint16_t vendorId_ = 0;
   uint16_t productId_ = 0;
+  int keyboards_ = 0;
 };
 
 // The --sim keys, for the help text.
 extern const char* const kSimulationHelp;
 
-}  // namespace cli
+}  // namespace app

@@ -1,11 +1,11 @@
-#include "cli/simulation.h"
+#include "app/simulation/simulation.h"
 
 #include <charconv>
 #include <map>
 
 #include "platform/hid/hid_backend.h"
 
-namespace cli {
+namespace app {
 
 const char* const kSimulationHelp =
     "Simulated keyboard settings, KEY=VALUE: variant=N, security=on|off, password=DIGITS, "
@@ -98,19 +98,9 @@ std::string apply(KeyboardPlan& plan, const std::string& setting) {
 
 }  // namespace
 
-void addSimulationOptions(CLI::App& command, SimulationOptions& options) {
-  command.add_flag("--simulate", options.simulate,
-                   "Flash simulated keyboards of the chosen chip instead of real ones");
-  command.add_option("--sim", options.settings, kSimulationHelp)
-      ->needs("--simulate")
-      ->allow_extra_args(false);
-  command.add_flag("--virtual-clock", options.virtualClock,
-                   "With --simulate: run on a virtual clock, without the protocol's real waits")
-      ->needs("--simulate");
-}
-
 std::unique_ptr<Simulation> Simulation::start(const SimulationOptions& options,
-                                              const std::string& chipName, std::string& error) {
+                                              const std::string& chipName,
+                                              SimulatedIdentifiers wanted, std::string& error) {
   const auto config = sim::KeyboardConfig::forChip(chipName);
   if (!config) {
     error = "--simulate: no simulated keyboard for the chip '" + chipName + "'";
@@ -118,6 +108,10 @@ std::unique_ptr<Simulation> Simulation::start(const SimulationOptions& options,
   }
   KeyboardPlan plan;
   plan.config = *config;
+  // Configured identifiers win, so a settings file made for the real keyboard
+  // works unchanged against the simulated one.
+  if (wanted.vendorId != 0) plan.config.vendorId = wanted.vendorId;
+  if (wanted.productId != 0) plan.config.productId = wanted.productId;
   for (const std::string& setting : options.settings) {
     error = apply(plan, setting);
     if (!error.empty()) return nullptr;
@@ -133,6 +127,7 @@ std::unique_ptr<Simulation> Simulation::start(const SimulationOptions& options,
     error = std::string("--simulate: ") + refused.what();
     return nullptr;
   }
+  simulation->keyboards_ = plan.keyboards;
   simulation->vendorId_ = simulation->backend_.keyboard(0).config().vendorId;
   simulation->productId_ = simulation->backend_.keyboard(0).config().productId;
   if (options.virtualClock) {
@@ -148,4 +143,4 @@ Simulation::~Simulation() {
   if (clock_) platform::installClock(nullptr);
 }
 
-}  // namespace cli
+}  // namespace app
