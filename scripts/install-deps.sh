@@ -6,8 +6,11 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev
+  qt6-qpa-plugins   # the X11 platform plugin: the desktop program on a real screen
+  fonts-liberation  # Liberation Mono stands in for Courier New; a fresh machine may have no font
   libcli11-dev
   libcurl4-openssl-dev
+  nlohmann-json3-dev
   libgtest-dev libgmock-dev
   libbenchmark-dev
   fuse3 libfuse3-dev
