@@ -4,9 +4,13 @@
 
 namespace diag {
 
+ProductVersion productVersion() {
+  return {SNX_VERSION_MAJOR, SNX_VERSION_MINOR, SNX_VERSION_BUILD, SNX_VERSION_REVISION};
+}
+
 std::string productVersionText() {
-  return formatText("v%d.%d.%d.%d", SNX_VERSION_MAJOR, SNX_VERSION_MINOR, SNX_VERSION_BUILD,
-                    SNX_VERSION_REVISION);
+  const ProductVersion version = productVersion();
+  return formatText("v%d.%d.%d.%d", version.major, version.minor, version.build, version.revision);
 }
 
 }  // namespace diag

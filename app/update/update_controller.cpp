@@ -41,11 +41,16 @@ void UpdateController::OnUpdateFW() {
   if (events_.failed) events_.failed();
 }
 
+void UpdateController::showStatus(const char* text) {
+  if (events_.status) events_.status(text);
+}
+
 bool UpdateController::failWithEngineError(const char* failureLine) {
   startFailureCode_ = SnxISP_GetErrorCode();
   diag::PrintDebugMessage(0, START_ISP "[ ErrorMsg: %s ]", SnxISP_GetErrorMessage(startFailureCode_));
   busy_ = false;
   trace(failureLine);
+  showStatus("Download Failed!");
   return false;
 }
 
@@ -56,6 +61,7 @@ bool UpdateController::StartIsp() {
   if (target_.chipName.empty() || target_.imagePath.empty()) {
     trace(START_ISP "[ m_strChipName.IsEmpty() || m_strFWFileName.IsEmpty() ]");
     busy_ = false;
+    showStatus("Download Failed!");
     return false;
   }
   diag::PrintDebugMessage(0, START_ISP "[ wPid=%x, wVid=%x ]", target_.productId,
@@ -102,6 +108,7 @@ bool UpdateController::StartIsp() {
     resultCode_ = -1;
     trace(START_ISP "[loop==0][ No device detected ! ]");
     trace(START_ISP "[loop==0][ SnxISP_GetDevNum(): Failed ]");
+    showStatus("No device detected!");
     return false;
   }
   trace(START_ISP "[ call SnxISP_SetXtalEnable() ]");
@@ -146,6 +153,7 @@ bool UpdateController::loadSn8Image() {
     diag::PrintDebugMessage(0, START_ISP "[ ErrorMsg: %s ]", SnxISP_GetErrorMessage(5));
     busy_ = false;
     trace(START_ISP "[ CreateFile(): Failed ]");
+    showStatus("Download Failed!");
     return false;
   }
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
@@ -173,6 +181,7 @@ void UpdateController::CheckISPProcessStatus() {
     resultCode_ = -1;
     trace(POLL "[ Download Failed ! ]");
     trace(POLL "[ call UM_FW_UPDATE_FAILED ]");
+    showStatus("Download Failed!");
     busy_ = false;
     if (events_.failed) events_.failed();
     return;
@@ -180,6 +189,7 @@ void UpdateController::CheckISPProcessStatus() {
   resultCode_ = 0;
   trace(POLL "[ Download Passed ! ]");
   trace(POLL "[ call UM_FW_UPDATE_FINISHED ]");
+  showStatus("Download Passed!");
   busy_ = false;
   if (events_.finished) events_.finished();
 }

@@ -15,6 +15,7 @@ struct UpdateEvents {
   std::function<void()> failed;                 // the run failed, or could not start
   std::function<void(int32_t)> progress;        // the progress bar's new value
   std::function<void(const std::string&)> warning;  // the conversion "Warning" box
+  std::function<void(const std::string&)> status;   // the page's status field texts
 };
 
 // The page's poll timer (one-shot; the poll arms it again while the run goes on).
@@ -59,6 +60,7 @@ class UpdateController {
 
  private:
   bool failWithEngineError(const char* failureLine);
+  void showStatus(const char* text);
   bool loadImage(int32_t series);
   bool loadSn8Image();
 

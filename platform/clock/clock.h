@@ -21,6 +21,9 @@ class Clock {
   virtual void sleepFor(Nanoseconds duration) = 0;
   // Returns once now() has passed `deadline`, never earlier.
   virtual void waitUntil(Nanoseconds deadline) = 0;
+  // How long a thread blocked on something else (an event) may sleep in real
+  // time before it looks at now() again, with `remaining` left on this clock.
+  virtual Nanoseconds recheckAfter(Nanoseconds remaining) const { return remaining; }
 };
 
 // The steady clock of the machine. waitUntil sleeps for all of the wait but a
@@ -40,6 +43,8 @@ class VirtualClock final : public Clock {
   Nanoseconds now() const override;
   void sleepFor(Nanoseconds duration) override;
   void waitUntil(Nanoseconds deadline) override;
+  // Time moves only when somebody waits or advances it: look again soon.
+  Nanoseconds recheckAfter(Nanoseconds) const override { return std::chrono::milliseconds(1); }
   void advance(Nanoseconds duration);
 
  private:

@@ -1,0 +1,62 @@
+#include "app/main_dialog/desktop_simulation.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "sim/demo_image.h"
+
+namespace app {
+namespace {
+
+// Writes the demo image into a folder of this user under the temporary
+// folder; its path, or empty with `error` set.
+std::string writeDemoImage(const std::string& chipName, std::string& error) {
+  sim::DemoImageRequest request;
+  request.chipName = chipName;
+  const auto image = sim::makeDemoImage(request, error);
+  if (!image) return "";
+  std::error_code failure;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path(failure) / ("tavrel-simulation-" + std::to_string(::getuid()));
+  std::filesystem::create_directories(folder, failure);
+  const std::filesystem::path path = folder / image->suggestedFileName;
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(image->file.data()), static_cast<std::streamsize>(image->file.size()));
+  if (!file.flush()) {
+    error = "--simulate: cannot write the demo image " + path.string() + "; check that the folder is writable";
+    return "";
+  }
+  return path.string();
+}
+
+}  // namespace
+
+std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions& options,
+                                                        const Settings& settings, std::string& error) {
+  DesktopSimulation result;
+  SimulationSetup& setup = result.setup;
+  setup.chipName = settings.setting.chipName.empty() ? kDefaultSimulatedChip : settings.setting.chipName;
+  const bool usbEquipment = settings.equipment.usb != 0;
+  const SimulatedIdentifiers wanted{usbEquipment ? settings.usb.vid : uint16_t{0},
+                                    usbEquipment ? settings.usb.pid : uint16_t{0}};
+  result.simulation = Simulation::start(options, setup.chipName, wanted, error);
+  if (!result.simulation) return std::nullopt;
+  setup.vendorId = result.simulation->vendorId();
+  setup.productId = result.simulation->productId();
+
+  const std::string configured = imagePath(settings);
+  if (configured.empty() || !std::filesystem::is_regular_file(configured)) {
+    setup.imagePath = writeDemoImage(setup.chipName, error);
+    if (setup.imagePath.empty()) return std::nullopt;
+  } else {
+    setup.imagePath = configured;
+  }
+  const int keyboards = result.simulation->keyboards();
+  setup.notice = "Simulation: " + std::to_string(keyboards) + " simulated " + setup.chipName +
+                 (keyboards == 1 ? " keyboard" : " keyboards") + ", no hardware is used";
+  return result;
+}
+
+}  // namespace app

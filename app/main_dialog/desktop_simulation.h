@@ -1,0 +1,29 @@
+// --simulate for the desktop program: simulated keyboards of the configured
+// chip (SN8F2251 when the settings name none) that answer to the configured
+// identifiers, and a generated demo image when the settings give no image
+// that exists, so a first start without any settings can flash at once.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/main_dialog/main_dialog.h"
+#include "app/settings.h"
+#include "app/simulation/simulation.h"
+
+namespace app {
+
+inline constexpr const char* kDefaultSimulatedChip = "SN8F2251";
+
+struct DesktopSimulation {
+  std::unique_ptr<Simulation> simulation;
+  SimulationSetup setup;
+};
+
+// nullopt with `error` set when the simulation cannot start or the demo image
+// cannot be written.
+std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions& options,
+                                                        const Settings& settings, std::string& error);
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// The station's part of the main window (layout, display reset, device
+// notices, presence, test runs). It lives in the layer above; the main
+// window's start-up calls it in its place in the sequence.
+#pragma once
+
+#include <cstdint>
+
+namespace app {
+
+struct Settings;
+
+class StationHooks {
+ public:
+  virtual ~StationHooks() = default;
+  // The station controls as the start-up leaves them.
+  virtual void layoutAtStartup(const Settings& settings) = 0;
+  // Item boxes black and empty, item index 0, completion events not signalled.
+  virtual void resetDisplay() = 0;
+  virtual void OnRegisterDeviceNotification() = 0;
+  virtual bool IsDevicePresent(uint16_t vendorId, uint16_t productId) = 0;
+  // UM_CALL_THREAD_TEST reached the window thread.
+  virtual void UmCall_Thread_Test() = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,60 @@
+// The update page's logic: the page the main window hosts in the frame of
+// control 1000. It starts updates through the update controller (the same
+// one the command line uses), shows their progress and reports the outcome
+// to the main window with UM_FW_UPDATE_FINISHED or UM_FW_UPDATE_FAILED.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/dialog/dialog_view.h"
+#include "app/update/update_controller.h"
+#include "app/update_page/update_page_view.h"
+
+namespace app {
+
+class UpdatePage {
+ public:
+  // `parent` receives the completion messages and shows the conversion warning.
+  UpdatePage(UpdatePageView& view, DialogView& parent);
+
+  // Reads the page's own settings: the image path (program folder + FileName)
+  // and the chip name; the result code becomes -1.
+  void OnInitDialog(const std::string& settingsPath, const std::string& programFolder);
+
+  void setImagePath(const std::string& path) { target_.imagePath = path; }
+  const std::string& imagePath() const { return target_.imagePath; }
+  void setChipName(const std::string& name) { target_.chipName = name; }
+  const std::string& chipName() const { return target_.chipName; }
+  // The identifiers, password and poll period the main window hands over.
+  void setDevice(uint16_t vendorId, uint16_t productId) {
+    target_.vendorId = vendorId;
+    target_.productId = productId;
+  }
+  uint16_t vendorId() const { return target_.vendorId; }
+  uint16_t productId() const { return target_.productId; }
+  void setPassword(const std::string& password) { target_.password = password; }
+  void setPollPeriod(int milliseconds) { target_.pollPeriodMs = milliseconds; }
+
+  // Starts an update (from the test-run thread); the outcome arrives later
+  // as a message to the main window.
+  void OnUpdateFW();
+  // Timer id 1 expired: one poll of the engine.
+  void OnTimer();
+
+  void setStatusText(const std::string& text) { view_.setStatusText(text); }
+  void show(bool shown) { view_.showPage(shown); }
+
+  int32_t resultCode() const { return controller_.resultCode(); }
+  bool busy() const { return controller_.busy(); }
+
+ private:
+  UpdateEvents makeEvents();
+
+  UpdatePageView& view_;
+  DialogView& parent_;
+  UpdateTarget target_;
+  UpdateController controller_;
+};
+
+}  // namespace app

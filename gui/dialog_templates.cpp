@@ -1,0 +1,64 @@
+#include "gui/dialog_templates.h"
+
+#include "app/dialog/dialog_ids.h"
+
+namespace gui {
+namespace {
+
+using K = ControlKind;
+namespace c = app::control;
+
+// In creation order: later controls lie above earlier ones.
+constexpr ControlTemplate kMainControls[] = {
+    {c::kBarcode, K::Edit, "", {13, 150, 96, 16}, false},
+    {c::kNext, K::DefaultPushButton, "Next", {7, 146, 50, 20}, false},
+    {c::kExit, K::PushButton, "Exit", {7, 146, 50, 20}, false},
+    {c::kPageFrame, K::CentredLabel, "", {23, 139, 286, 21}, false},
+    {0, K::GroupBox, "Equipment", {7, 133, 106, 33}, false},
+    {c::kUsbIndicator, K::StatusText, "1", {23, 114, 133, 23}, true},
+    {c::kItemFrame1, K::GroupBox, "Test Item - 1", {7, 133, 106, 33}, false},
+    {c::kItemBox1, K::StatusText, "Test Value - 1", {13, 148, 96, 18}, false},
+    {c::kItemFrame2, K::GroupBox, "Test Item - 2", {7, 133, 106, 33}, false},
+    {c::kItemBox2, K::StatusText, "Test Value - 2", {13, 148, 96, 18}, false},
+    {c::kItemFrame3, K::GroupBox, "Test Item - 3", {7, 133, 106, 33}, false},
+    {c::kItemBox3, K::StatusText, "Test Value - 3", {13, 148, 96, 18}, false},
+    {c::kResultBanner, K::StatusText, "Test Result", {23, 39, 286, 67}, true},
+    {c::kSpace, K::DefaultPushButton, "Space", {9, 146, 50, 20}, false},
+    {c::kCheck, K::DefaultPushButton, "Check", {11, 146, 50, 20}, false},
+    {c::kBarcodeFrame, K::GroupBox, "Barcode", {7, 133, 106, 33}, false},
+    {0, K::Label, "FW File :", {24, 19, 29, 8}, true},
+    {c::kFileName, K::Label, "FW File Name", {56, 19, 196, 8}, true},
+    {c::kSelect, K::PushButton, "Select", {259, 12, 50, 20}, true},
+    {0, K::GroupBox, "SFC", {7, 133, 106, 33}, false},
+    {c::kEnableSfc, K::CheckBox, "Enable", {15, 155, 37, 10}, false},
+    {c::kCheckFw, K::PushButton, "Check FW", {79, 146, 50, 20}, false},
+    {c::kHint, K::StatusText, "hint", {7, 152, 270, 14}, false},
+    {c::kFlash, K::PushButton, "Flash", {175, 114, 133, 23}, true},
+};
+
+// The page's own buttons stay hidden; the status field 1001 is ours, above
+// the progress bar, so the operator sees why a run ended as it did.
+constexpr ControlTemplate kPageControls[] = {
+    {1, K::DefaultPushButton, "OK", {241, 138, 50, 14}, false},
+    {2, K::PushButton, "Cancel", {294, 138, 50, 14}, false},
+    {c::kPageStatus, K::Label, "", {0, 0, 285, 7}, true},
+    {c::kPageProgress, K::ProgressBar, "", {0, 7, 285, 14}, true},
+    {1007, K::PushButton, "Start", {187, 138, 50, 14}, false},
+};
+
+constexpr ControlTemplate kAboutControls[] = {
+    {0, K::Label, "Tavrel, Version 1.0", {42, 14, 114, 8}, true},
+    {1, K::DefaultPushButton, "OK", {113, 41, 50, 14}, true},
+};
+
+constexpr DialogTemplate kMainDialog{102, "ROVuD FW Update", 333, 174, kMainControls};
+constexpr DialogTemplate kUpdatePage{129, "", 344, 159, kPageControls};
+constexpr DialogTemplate kAboutDialog{100, "About Tavrel", 170, 62, kAboutControls};
+
+}  // namespace
+
+const DialogTemplate& mainDialogTemplate() { return kMainDialog; }
+const DialogTemplate& updatePageTemplate() { return kUpdatePage; }
+const DialogTemplate& aboutDialogTemplate() { return kAboutDialog; }
+
+}  // namespace gui

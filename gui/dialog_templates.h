@@ -1,0 +1,44 @@
+// The window templates as data: every control with its number, kind, text,
+// position and size in dialog units, and whether it is visible.
+#pragma once
+
+#include <span>
+
+#include "gui/dialog_units.h"
+
+namespace gui {
+
+enum class ControlKind {
+  Edit,
+  PushButton,
+  DefaultPushButton,
+  Label,          // left-aligned static text
+  CentredLabel,   // centred static text
+  GroupBox,
+  StatusText,     // CStaticEx
+  CheckBox,
+  ProgressBar,
+};
+
+struct ControlTemplate {
+  int id;  // 0 for the unnumbered labels and frames
+  ControlKind kind;
+  const char* text;
+  DialogRect rect;
+  bool visible;
+};
+
+struct DialogTemplate {
+  int id;
+  const char* caption;
+  int widthUnits;
+  int heightUnits;
+  std::span<const ControlTemplate> controls;
+};
+
+// The main window (102), the update page (129) and the About box (100).
+const DialogTemplate& mainDialogTemplate();
+const DialogTemplate& updatePageTemplate();
+const DialogTemplate& aboutDialogTemplate();
+
+}  // namespace gui

@@ -1,0 +1,225 @@
+#include "gui/main_window.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/dialog/dialog_ids.h"
+#include "diag/trace.h"
+#include "gui/about_dialog.h"
+#include "gui/control_factory.h"
+#include "gui/program_icon.h"
+#include "gui/window_thread.h"
+
+namespace gui {
+namespace {
+
+namespace control = app::control;
+
+QColor toQColor(app::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+// "hex file (*.hex)|*.hex|All (*.*)|*.*||" as Qt writes filters.
+QString toQtFilter(const std::string& filter) {
+  const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
+  QStringList names;
+  for (qsizetype i = 0; i < parts.size(); i += 2) names << parts[i];
+  return names.join(";;");
+}
+
+QMessageBox::Icon toQtIcon(app::MessageIcon icon) {
+  switch (icon) {
+    case app::MessageIcon::Information: return QMessageBox::Information;
+    case app::MessageIcon::Warning: return QMessageBox::Warning;
+    case app::MessageIcon::Error: return QMessageBox::Critical;
+    case app::MessageIcon::Question: return QMessageBox::Question;
+    case app::MessageIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      page_(new CDIRuriveDlg(*this, dialogFont())),
+      endProcess_(std::move(endProcess)),
+      logic_(*this, *page_, std::move(identity)),
+      station_(logic_, *this) {
+  const DialogTemplate& dialog = mainDialogTemplate();
+  setObjectName("dialog102");
+  setFont(dialogFont());
+  setWindowTitle(dialog.caption);
+  setWindowIcon(programIcon());
+  const DialogUnits units(font());
+  setFixedSize(units.toPixels(dialog.widthUnits, dialog.heightUnits));
+  controls_ = createControls(*this, dialog, units);
+  // The page lies in the frame of control 1000, hidden until a run shows it.
+  page_->setGeometry(controls_.at(control::kPageFrame)->geometry());
+  page_->hide();
+  page_->raise();
+  page_->setTimerHandler([this] { logic_.page().OnTimer(); });
+  logic_.setStation(&station_);
+  connectCommands();
+}
+
+CTavrelDlg::~CTavrelDlg() { station_.joinRun(); }
+
+void CTavrelDlg::initialise(std::optional<app::SimulationSetup> simulation) {
+  if (simulation) logic_.useSimulation(std::move(*simulation));
+  logic_.OnInitDialog();
+}
+
+void CTavrelDlg::connectCommands() {
+  const auto onClick = [this](int id, std::function<void()> command) {
+    connect(static_cast<QAbstractButton*>(controls_.at(id)), &QAbstractButton::clicked, this,
+            [command = std::move(command)] { command(); });
+  };
+  onClick(control::kExit, [this] { logic_.OnExit(); });
+  onClick(control::kSelect, [this] { logic_.OnSelect(); });
+  onClick(control::kFlash, [this] { logic_.OnFlash(); });
+  connect(static_cast<QCheckBox*>(controls_.at(control::kEnableSfc)), &QCheckBox::clicked, this,
+          [this](bool checked) { logic_.OnEnableSfc(checked); });
+}
+
+QWidget* CTavrelDlg::control(int id) const {
+  const auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+CStaticEx* CTavrelDlg::statusControl(int id) const { return dynamic_cast<CStaticEx*>(control(id)); }
+
+void CTavrelDlg::setWindowTitle(const std::string& title) {
+  runOnWindowThread(this, [this, &title] { QDialog::setWindowTitle(QString::fromStdString(title)); });
+}
+
+void CTavrelDlg::setControlText(int id, const std::string& text) {
+  runOnWindowThread(this, [this, id, &text] {
+    const QString value = QString::fromStdString(text);
+    QWidget* widget = control(id);
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(value);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(value);
+    else if (auto* frame = qobject_cast<QGroupBox*>(widget)) frame->setTitle(value);
+  });
+}
+
+std::string CTavrelDlg::controlText(int id) const {
+  std::string text;
+  runOnWindowThread(const_cast<CTavrelDlg*>(this), [this, id, &text] {
+    QWidget* widget = control(id);
+    if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text().toStdString();
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text().toStdString();
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text().toStdString();
+    else if (auto* frame = qobject_cast<QGroupBox*>(widget)) text = frame->title().toStdString();
+  });
+  return text;
+}
+
+void CTavrelDlg::showControl(int id, bool shown) {
+  runOnWindowThread(this, [this, id, shown] { control(id)->setVisible(shown); });
+}
+
+void CTavrelDlg::enableControl(int id, bool enabled) {
+  runOnWindowThread(this, [this, id, enabled] { control(id)->setEnabled(enabled); });
+}
+
+void CTavrelDlg::setChecked(int id, bool checked) {
+  runOnWindowThread(this, [this, id, checked] { static_cast<QCheckBox*>(control(id))->setChecked(checked); });
+}
+
+void CTavrelDlg::focusControl(int id) {
+  runOnWindowThread(this, [this, id] { control(id)->setFocus(); });
+}
+
+void CTavrelDlg::setStatusText(int id, const std::string& text) {
+  statusControl(id)->setText(QString::fromStdString(text));
+}
+
+void CTavrelDlg::setStatusTextColour(int id, app::Rgb colour) {
+  statusControl(id)->setTextColour(toQColor(colour));
+}
+
+void CTavrelDlg::setStatusBackground(int id, app::Rgb colour) {
+  statusControl(id)->setBackgroundColour(toQColor(colour));
+}
+
+void CTavrelDlg::setStatusFontHeight(int id, int pixels) { statusControl(id)->setFontHeight(pixels); }
+
+bool CTavrelDlg::showMessage(const app::MessageBoxRequest& request) {
+  bool accepted = false;
+  runOnWindowThread(this, [this, &request, &accepted] {
+    QMessageBox box(toQtIcon(request.icon), QString::fromStdString(request.caption),
+                    QString::fromStdString(request.text),
+                    request.buttons == app::MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                                  : QMessageBox::Ok,
+                    this);
+    const int answer = box.exec();
+    accepted = answer == QMessageBox::Ok || answer == QMessageBox::Yes;
+  });
+  return accepted;
+}
+
+std::optional<std::string> CTavrelDlg::chooseFileToOpen(const app::OpenFileRequest& request) {
+  QFileDialog chooser(this, QString::fromStdString(request.title), QString::fromStdString(request.initialFolder),
+                      toQtFilter(request.filter));
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  chooser.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return std::nullopt;
+  return chooser.selectedFiles().first().toStdString();
+}
+
+void CTavrelDlg::createDebugWindow() {
+  if (debugWindow_ != nullptr) return;
+  debugWindow_ = new DebugDlg(diag::processTrace(), this);
+  debugWindow_->hide();
+}
+
+bool CTavrelDlg::debugWindowShown() const { return debugWindow_ != nullptr && debugWindow_->isVisible(); }
+
+void CTavrelDlg::showDebugWindow(bool shown) {
+  runOnWindowThread(this, [this, shown] {
+    if (debugWindow_ != nullptr) debugWindow_->setVisible(shown);
+  });
+}
+
+void CTavrelDlg::postMessage(uint32_t message) {
+  postToWindow(this, [this, message] { logic_.dispatch(message); });
+}
+
+void CTavrelDlg::postToWindowThread(std::function<void()> task) { postToWindow(this, std::move(task)); }
+
+void CTavrelDlg::endProcess(int code) { endProcess_(code); }
+
+void CTavrelDlg::closeEvent(QCloseEvent* event) {
+  event->ignore();  // the window closes only by ending the process
+  logic_.OnExit();
+}
+
+void CTavrelDlg::reject() {
+  // Escape never closes the station's window.
+}
+
+void CTavrelDlg::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.setSeparatorsCollapsible(false);
+  menu.addSeparator();
+  menu.addAction("&About Tavrel...", this, [this] { showAboutBox(); });
+  menu.exec(event->globalPos());
+}
+
+void CTavrelDlg::showAboutBox() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+}  // namespace gui

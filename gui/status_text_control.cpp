@@ -1,0 +1,68 @@
+#include "gui/status_text_control.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+#include <QPainter>
+#include <QPalette>
+
+#include "gui/window_thread.h"
+
+namespace gui {
+
+QFont statusFont(int pixels) {
+  QFont font;
+  font.setFamilies(QStringList() << "Courier New" << "Liberation Mono");
+  font.setPixelSize(pixels);
+  return font;
+}
+
+CStaticEx::CStaticEx(QWidget* parent)
+    : QWidget(parent),
+      font_(statusFont(16)),
+      background_(palette().color(QPalette::Button)),
+      textColour_(palette().color(QPalette::WindowText)) {}
+
+void CStaticEx::change(const std::function<void()>& store) {
+  runOnWindowThread(this, [this, &store] {
+    store();
+    repaint();
+  });
+}
+
+void CStaticEx::setText(const QString& text) {
+  change([&] {
+    text_ = text;
+    alignment_ = Qt::AlignHCenter;
+  });
+}
+
+void CStaticEx::setTextColour(const QColor& colour) {
+  change([&] { textColour_ = colour; });
+}
+
+void CStaticEx::setBackgroundColour(const QColor& colour) {
+  change([&] { background_ = colour; });
+}
+
+void CStaticEx::setFontHeight(int pixels) {
+  change([&] { font_.setPixelSize(pixels); });
+}
+
+void CStaticEx::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect client = rect();
+  painter.fillRect(client, background_);
+  if (text_.isEmpty()) return;
+  painter.setFont(font_);
+  const QFontMetrics metrics(font_);
+  const QRect measured = metrics.boundingRect(client, Qt::AlignLeft | Qt::TextDontClip, text_);
+  // Centred vertically by hand; a control lower than its text draws from its top.
+  int top = (client.bottom() + 1 - measured.height() - client.top()) / 2;
+  QRect textRect(0, top, client.width(), measured.height() + 1);
+  if (top < 0) textRect = QRect(0, 0, client.width(), client.height());
+  painter.setPen(textColour_);
+  // No mnemonic flag: "&" is drawn as it is.
+  painter.drawText(textRect, static_cast<int>(alignment_ | Qt::AlignTop), text_);
+}
+
+}  // namespace gui

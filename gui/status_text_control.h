@@ -1,0 +1,47 @@
+// CStaticEx: the coloured status text (banner, hint line, item boxes, USB
+// indicator). It paints itself: a solid background and one centred line in
+// its own font and colour. Setters may be called from any thread; from
+// another thread they return once the change is painted.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace gui {
+
+class CStaticEx : public QWidget {
+ public:
+  explicit CStaticEx(QWidget* parent = nullptr);
+
+  void setText(const QString& text);
+  void setTextColour(const QColor& colour);
+  void setBackgroundColour(const QColor& colour);
+  // The character height in pixels; the face and other attributes stay.
+  void setFontHeight(int pixels);
+
+  QString text() const { return text_; }
+  QColor textColour() const { return textColour_; }
+  QColor backgroundColour() const { return background_; }
+  const QFont& textFont() const { return font_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Stores a change and repaints, on the window thread.
+  void change(const std::function<void()>& store);
+
+  QFont font_;
+  QColor background_;
+  QColor textColour_;
+  QString text_;
+  Qt::Alignment alignment_ = Qt::AlignLeft;  // centred from the first text on
+};
+
+// "Courier New" at a character height of `pixels`; Liberation Mono, which has
+// its metrics, where it is missing.
+QFont statusFont(int pixels);
+
+}  // namespace gui

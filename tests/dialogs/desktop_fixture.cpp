@@ -1,0 +1,86 @@
+#include "tests/dialogs/desktop_fixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "app/program_folder.h"
+#include "devio/usb_watch_parameters.h"
+#include "diag/trace.h"
+#include "isp/isp_context.h"
+#include "sim/demo_image.h"
+#include "tests/platform/fake_hidraw/sysfs_files.h"
+
+namespace dialogtest {
+namespace {
+
+std::filesystem::path usbDevicesFolder() { return std::filesystem::path(systemRoot()) / "sys"; }
+
+}  // namespace
+
+void plugUsbDevice(const std::string& name, uint16_t vendorId, uint16_t productId) {
+  char hex[8];
+  const auto device = usbDevicesFolder() / "devices/usb1" / name;
+  std::snprintf(hex, sizeof hex, "%04x", vendorId);
+  fake_hidraw::writeTextFile(device / "idVendor", std::string(hex) + "\n");
+  std::snprintf(hex, sizeof hex, "%04x", productId);
+  fake_hidraw::writeTextFile(device / "idProduct", std::string(hex) + "\n");
+  fake_hidraw::writeTextFile(device / "bcdDevice", "0105\n");
+  fake_hidraw::makeRelativeLink(device, usbDevicesFolder() / "bus/usb/devices" / name);
+}
+
+void unplugUsbDevice(const std::string& name) {
+  std::filesystem::remove(usbDevicesFolder() / "bus/usb/devices" / name);
+  std::filesystem::remove_all(usbDevicesFolder() / "devices/usb1" / name);
+}
+
+ProgramFolderScope::ProgramFolderScope(const std::string& folder) {
+  app::setProgramFolder(folder);
+  isp::resetIspContext();
+  diag::ClearTrace();
+  devio::gParam.VID = 0;  // loaded only when a start-up asks for it
+  devio::gParam.PID = 0;
+}
+
+ProgramFolderScope::~ProgramFolderScope() { app::setProgramFolder(""); }
+
+DesktopLogic::DesktopLogic() { dialog_.setStation(&station_); }
+
+DesktopLogic::~DesktopLogic() { station_.joinRun(); }
+
+void DesktopLogic::writeSettings(const std::string& text) const { test_support::writeBytes(settingsFile(), text); }
+
+std::string DesktopLogic::simulate(const std::string& chipName, std::vector<std::string> simSettings) {
+  std::string error;
+  simulation_ = app::Simulation::start({true, true, std::move(simSettings)}, chipName, {}, error);
+  EXPECT_TRUE(simulation_) << error;
+  sim::DemoImageRequest request;
+  request.chipName = chipName;
+  const auto image = sim::makeDemoImage(request, error);
+  test_support::writeBytes(folder_.file(image->suggestedFileName),
+                           std::string(image->file.begin(), image->file.end()));
+  return image->suggestedFileName;
+}
+
+std::string DesktopLogic::stationSettings(const std::string& chipName, const std::string& extra) {
+  const std::string image = simulate(chipName);
+  char usb[64];
+  std::snprintf(usb, sizeof usb, "[USB]\nVID=0x%04X\nPID=0x%04X\n", simulation_->vendorId(),
+                simulation_->productId());
+  return "[SETTING]\nFileName=" + image + "\nChipName=" + chipName +
+         "\n[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n" + usb + extra;
+}
+
+void DesktopLogic::runWindowThreadUntilIdle() {
+  const auto dispatch = [this](uint32_t message) { dialog_.dispatch(message); };
+  view_.deliverPosted(dispatch);
+  while (station_.runActive()) {
+    view_.deliverPosted(dispatch);
+    if (pageView_.armed()) dialog_.page().OnTimer();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  view_.deliverPosted(dispatch);
+}
+
+}  // namespace dialogtest
