@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -71,7 +72,11 @@ CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
   connectCommands();
 }
 
-CTavrelDlg::~CTavrelDlg() { station_.joinRun(); }
+CTavrelDlg::~CTavrelDlg() {
+  // A run thread may be waiting for this thread to show a change.
+  while (station_.runActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  station_.joinRun();
+}
 
 void CTavrelDlg::initialise(std::optional<app::SimulationSetup> simulation) {
   if (simulation) logic_.useSimulation(std::move(*simulation));

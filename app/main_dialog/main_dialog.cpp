@@ -89,6 +89,8 @@ void MainDialog::loadFromSettingsFile() {
 }
 
 void MainDialog::applySimulation() {
+  // A first trial without any settings should flash when Flash is pressed.
+  if (!settingsFileExists_) settings_.testItem.fwUpdate = 1;
   if (page_.chipName().empty()) page_.setChipName(simulation_->chipName);
   if (page_.imagePath().empty() || !std::filesystem::is_regular_file(page_.imagePath())) {
     page_.setImagePath(simulation_->imagePath);

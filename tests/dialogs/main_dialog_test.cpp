@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/dialog/dialog_ids.h"
+#include "app/main_dialog/desktop_simulation.h"
 #include "app/program_folder.h"
 #include "diag/trace.h"
 #include "platform/profile/profile.h"
@@ -199,6 +200,23 @@ TEST_F(WholeUpdate, FlashRunsAnUpdateExitIsIgnoredWhileBusyAndEndsWithZero) {
   EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
   dialog_.OnExit();
   EXPECT_EQ(view_.endedWith(), 0);
+}
+
+TEST_F(WholeUpdate, SimulationWithoutSettingsFlashesADemoImageOfTheDefaultChip) {
+  std::string error;
+  auto simulation = app::startDesktopSimulation({true, true, {}}, app::readSettings(settingsFile()), error);
+  ASSERT_TRUE(simulation) << error;
+  dialog_.useSimulation(simulation->setup);
+  dialog_.OnInitDialog();
+  EXPECT_EQ(view_.text(control::kFileName), "SN8F2251-seed1.sn8");
+  EXPECT_EQ(pageView_.statusText(), "Simulation: 1 simulated SN8F2251 keyboard, no hardware is used");
+  EXPECT_TRUE(pageView_.pageShown());
+  EXPECT_EQ(view_.title(), "KorvelDIRuriveTool - V 1.0.0.2 - KorvelDIRuriveTool, Build Nov 14 2017");
+
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+  EXPECT_EQ(dialog_.page().resultCode(), 0);
 }
 
 }  // namespace

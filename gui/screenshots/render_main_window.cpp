@@ -1,0 +1,135 @@
+// Renders the main window offscreen in the states a user meets, into PNG
+// files: start-up without settings, idle with the keyboard attached, a run
+// half way, PASS and FAIL. The pictures of the README come from here.
+//
+//   snx-screenshots OUTPUT_FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "app/dialog/dialog_ids.h"
+#include "app/program_folder.h"
+#include "app/simulation/simulation.h"
+#include "gui/main_window.h"
+#include "sim/demo_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const app::ProgramIdentity kIdentity{"KorvelDIRuriveTool", {1, 0, 0, 0}};
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A USB device in the served system tree, as the presence query reads it.
+void plugKeyboard(const fs::path& root, uint16_t vendorId, uint16_t productId) {
+  char text[8];
+  const fs::path device = root / "sys/devices/usb1/1-1";
+  std::snprintf(text, sizeof text, "%04x\n", vendorId);
+  writeFile(device / "idVendor", text);
+  std::snprintf(text, sizeof text, "%04x\n", productId);
+  writeFile(device / "idProduct", text);
+  writeFile(device / "bcdDevice", "0105\n");
+  fs::create_directories(root / "sys/bus/usb/devices");
+  fs::create_directory_symlink("../../../devices/usb1/1-1", root / "sys/bus/usb/devices/1-1");
+}
+
+void serveUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  QApplication::processEvents();
+}
+
+class Renderer {
+ public:
+  Renderer(fs::path output, fs::path work) : output_(std::move(output)), work_(std::move(work)) {}
+
+  void save(QWidget& window, const char* name) {
+    const QString path = QString::fromStdString((output_ / name).string());
+    if (!window.grab().save(path)) std::fprintf(stderr, "snx-screenshots: cannot write %s\n", qPrintable(path));
+    else std::printf("%s\n", qPrintable(path));
+  }
+
+  void startWithoutSettings() {
+    app::setProgramFolder((work_ / "empty").string());
+    fs::create_directories(work_ / "empty");
+    gui::CTavrelDlg window(kIdentity, [](int) {});
+    window.initialise(std::nullopt);
+    window.show();
+    serveUntil([] { return true; });
+    save(window, "main-window-start.png");
+  }
+
+  // The station with a simulated keyboard; `simSettings` may break it.
+  void station(std::vector<std::string> simSettings, bool realClock, const char* halfWayName,
+               const char* endName) {
+    std::string error;
+    auto simulation = app::Simulation::start({true, !realClock, std::move(simSettings)}, "SN8F2251",
+                                             {0x0C45, 0x7300}, error);
+    if (!simulation) {
+      std::fprintf(stderr, "snx-screenshots: %s\n", error.c_str());
+      std::exit(1);
+    }
+    const fs::path folder = work_ / "station";
+    sim::DemoImageRequest request;
+    request.chipName = "SN8F2251";
+    const auto image = sim::makeDemoImage(request, error);
+    writeFile(folder / "firmware.sn8", std::string(image->file.begin(), image->file.end()));
+    writeFile(folder / "Config.ini",
+              "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nProjectName=Line 3 keyboards\n"
+              "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n");
+    app::setProgramFolder(folder.string());
+    gui::CTavrelDlg window(kIdentity, [](int) {});
+    window.initialise(std::nullopt);
+    window.show();
+    if (halfWayName != nullptr) save(window, "main-window-idle.png");
+    window.logic().OnFlash();
+    if (halfWayName != nullptr) {
+      serveUntil([&] { return window.page().progressBar().value() >= 50; });
+      save(window, halfWayName);
+    }
+    serveUntil([&] {
+      const QString verdict = window.statusControl(app::control::kResultBanner)->text();
+      return (verdict == "PASS" || verdict == "FAIL") && !window.station().runActive();
+    });
+    save(window, endName);
+  }
+
+ private:
+  fs::path output_;
+  fs::path work_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: snx-screenshots OUTPUT_FOLDER\n");
+    return 64;
+  }
+  const fs::path work = fs::temp_directory_path() / ("tavrel-screenshots-" + std::to_string(::getpid()));
+  fs::remove_all(work);
+  plugKeyboard(work / "root", 0x0C45, 0x7300);
+  ::setenv("TAVREL_SYSTEM_ROOT", (work / "root").c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  fs::create_directories(argv[1]);
+  Renderer renderer(argv[1], work);
+  renderer.startWithoutSettings();
+  renderer.station({}, true, "main-window-running.png", "main-window-pass.png");
+  renderer.station({"password=11111111"}, false, nullptr, "main-window-fail.png");
+  fs::remove_all(work);
+  return 0;
+}

@@ -1,0 +1,99 @@
+// The main window as a user meets it, offscreen: its template, and a whole
+// update of a simulated keyboard from the Flash button to the exit status.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "app/dialog/dialog_ids.h"
+#include "app/program_folder.h"
+#include "app/simulation/simulation.h"
+#include "gui/dialog_units.h"
+#include "gui/main_window.h"
+#include "sim/demo_image.h"
+#include "temporary_folder.h"
+
+namespace {
+
+namespace control = app::control;
+
+// Serves the window thread until `done` holds.
+void processEventsUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  MainWindow() { app::setProgramFolder(folder_.path()); }
+  ~MainWindow() override { app::setProgramFolder(""); }
+
+  // Simulated keyboards on the virtual clock and settings that update them.
+  void prepareSimulatedStation() {
+    std::string error;
+    simulation_ = app::Simulation::start({true, true, {}}, "SN8F2251", {}, error);
+    ASSERT_TRUE(simulation_) << error;
+    sim::DemoImageRequest request;
+    request.chipName = "SN8F2251";
+    const auto image = sim::makeDemoImage(request, error);
+    test_support::writeBytes(folder_.file("demo.sn8"), std::string(image->file.begin(), image->file.end()));
+    char usb[64];
+    std::snprintf(usb, sizeof usb, "VID=0x%04X\nPID=0x%04X\n", simulation_->vendorId(), simulation_->productId());
+    test_support::writeBytes(folder_.file("Config.ini"),
+                             std::string("[SETTING]\nFileName=demo.sn8\nChipName=SN8F2251\n"
+                                         "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n[USB]\n") + usb);
+  }
+
+  test_support::TemporaryFolder folder_;
+  std::unique_ptr<app::Simulation> simulation_;
+  std::optional<int> endedWith_;
+};
+
+TEST_F(MainWindow, IsBuiltFromItsTemplateAtAFixedSize) {
+  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}}, [this](int code) { endedWith_ = code; });
+  window.initialise(std::nullopt);
+  const gui::DialogUnits units(gui::dialogFont());
+  EXPECT_EQ(window.minimumSize(), units.toPixels(333, 174));
+  EXPECT_EQ(window.maximumSize(), units.toPixels(333, 174));
+  EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(window.windowTitle(), "KorvelDIRuriveTool - V 1.0.0.2 - KorvelDIRuriveTool, Build Nov 14 2017");
+  EXPECT_EQ(window.control(control::kFlash)->geometry(), units.toPixels({175, 114, 133, 23}));
+  EXPECT_EQ(window.page().geometry(), units.toPixels({23, 139, 286, 21}));
+  EXPECT_EQ(static_cast<QLabel*>(window.control(control::kFileName))->text(), "FW File Name");
+  for (const int hidden : {control::kNext, control::kExit, control::kHint, control::kBarcode, control::kUsbIndicator}) {
+    EXPECT_TRUE(window.control(hidden)->isHidden()) << hidden;
+  }
+  EXPECT_TRUE(window.page().isHidden());
+  EXPECT_TRUE(window.debugWindow() != nullptr && window.debugWindow()->isHidden());
+  window.close();
+  EXPECT_EQ(endedWith_, -1);
+}
+
+TEST_F(MainWindow, FlashUpdatesTheKeyboardAndTheProcessEndsWithZero) {
+  prepareSimulatedStation();
+  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}}, [this](int code) { endedWith_ = code; });
+  window.initialise(std::nullopt);
+  window.show();
+  static_cast<QPushButton*>(window.control(control::kFlash))->click();
+  const auto banner = [&] { return window.statusControl(control::kResultBanner)->text(); };
+  processEventsUntil([&] { return window.logic().page().busy() || banner() == "FAIL"; });
+  window.close();  // ignored while the update runs
+  EXPECT_FALSE(endedWith_);
+  EXPECT_TRUE(window.isVisible());
+
+  processEventsUntil([&] { return !window.station().runActive(); });
+  EXPECT_EQ(banner(), "PASS");
+  EXPECT_EQ(window.page().progressBar().value(), 100);
+  EXPECT_EQ(window.page().statusText(), "Download Passed!");
+  window.close();
+  EXPECT_EQ(endedWith_, 0);
+}
+
+}  // namespace
