@@ -1,0 +1,96 @@
+// The desktop program offscreen, on the real clock:
+// - start-up: from the QApplication to the main window's first paint;
+// - the window thread's longest stall while a simulated keyboard is updated
+//   and the page polls every 100 ms: a 1 ms timer notes how late it fires.
+//
+//   desktop_bench [RUNS]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/dialog/dialog_ids.h"
+#include "app/program_folder.h"
+#include "app/simulation/simulation.h"
+#include "gui/main_window.h"
+#include "sim/demo_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FirstPaint final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !painted) painted = true;
+    return false;
+  }
+  bool painted = false;
+};
+
+void prepareStation(const fs::path& folder) {
+  fs::create_directories(folder);
+  std::string error;
+  sim::DemoImageRequest request;
+  request.chipName = "SN8F2251";
+  const auto image = sim::makeDemoImage(request, error);
+  std::ofstream(folder / "firmware.sn8", std::ios::binary)
+      .write(reinterpret_cast<const char*>(image->file.data()), static_cast<std::streamsize>(image->file.size()));
+  std::ofstream(folder / "Config.ini")
+      << "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nDelay_CheckISPProcessStatus=100\n"
+         "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n";
+  app::setProgramFolder(folder.string());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QElapsedTimer sinceStart;
+  sinceStart.start();
+  QApplication application(argc, argv);
+  const fs::path folder = fs::temp_directory_path() / ("tavrel-desktop-bench-" + std::to_string(::getpid()));
+  prepareStation(folder);
+  std::string error;
+  auto simulation = app::Simulation::start({true, false, {}}, "SN8F2251", {0x0C45, 0x7300}, error);
+
+  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 0}}, [](int) {});
+  FirstPaint firstPaint;
+  window.installEventFilter(&firstPaint);
+  window.initialise(std::nullopt);
+  window.show();
+  while (!firstPaint.painted) QApplication::processEvents(QEventLoop::AllEvents, 1);
+  std::printf("start-up to first paint: %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
+
+  for (int run = 0; run < runs; ++run) {
+    QElapsedTimer runTimer;
+    QElapsedTimer tick;
+    qint64 longestGapNs = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      longestGapNs = std::max(longestGapNs, tick.nsecsElapsed());
+      tick.restart();
+    });
+    runTimer.start();
+    tick.start();
+    probe.start(1);
+    window.logic().OnFlash();
+    const auto banner = [&] { return window.statusControl(app::control::kResultBanner)->text(); };
+    while (!window.station().runActive()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    while (window.station().runActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    probe.stop();
+    std::printf("run %d: %s in %.2f s, longest window-thread stall %.1f ms (1 ms timer)\n", run + 1,
+                qPrintable(banner()), static_cast<double>(runTimer.nsecsElapsed()) / 1e9,
+                static_cast<double>(longestGapNs) / 1e6 - 1.0);
+  }
+  fs::remove_all(folder);
+  std::fflush(stdout);
+  std::_Exit(0);
+}
