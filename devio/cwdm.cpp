@@ -92,9 +92,11 @@ void cWDM::Close() {
 void cWDM::startWatcher(std::function<void(const std::atomic<bool>& run)> loop) {
   stopWatcher();
   bThreadRun = true;
+  // The thread owns the promise: set_value may still be inside the promise
+  // when get() below returns, so the promise must not live on this frame.
   std::promise<int> started;
   std::future<int> threadId = started.get_future();
-  gThread = std::thread([this, &started, loop = std::move(loop)] {
+  gThread = std::thread([this, started = std::move(started), loop = std::move(loop)]() mutable {
     started.set_value(currentThreadId());
     loop(bThreadRun);
   });

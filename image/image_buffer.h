@@ -15,6 +15,7 @@ struct ImageBuffer {
   uint32_t length = 0;     // bytes of image data last loaded
   uint16_t checksum = 0;   // checksum of the last successful load
   bool loaded = false;     // an SN8 image was loaded for the current chip name
+  bool hexLoaded = false;  // an Intel HEX image was loaded for the current chip name
 };
 
 }  // namespace image

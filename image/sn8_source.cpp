@@ -1,23 +1,43 @@
 #include "image/sn8_source.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 namespace image {
 
 Sn8FileSource::Sn8FileSource(const char* path) {
-  if (path == nullptr) return;
-  // Only a regular file has a size to check; a directory or a device is no SN8 file.
+  if (path == nullptr || *path == '\0') {
+    problem_ = "no file name was given";
+    return;
+  }
+  // Only a regular file has a size to check; a folder or a device is no SN8 file, and a FIFO
+  // would hold the open until a writer came.
   std::error_code error;
-  regular_ = std::filesystem::is_regular_file(path, error);
-  if (regular_) file_.open(path, std::ios::in | std::ios::binary);
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) {
+    problem_ = error.message();
+    return;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    problem_ = std::filesystem::is_directory(status) ? "it is a folder, not a file"
+                                                     : "it is not a regular file";
+    return;
+  }
+  file_.open(path, std::ios::in | std::ios::binary);
+  if (!file_.is_open())
+    problem_ = "it cannot be opened for reading: " + std::generic_category().message(errno);
 }
 
 std::optional<uint64_t> Sn8FileSource::size() {
-  if (!regular_ || !file_.is_open()) return std::nullopt;
+  if (!file_.is_open()) return std::nullopt;
   file_.seekg(0, std::ios::end);
   const std::streamoff end = file_.tellg();
-  if (!file_ || end < 0) return std::nullopt;
+  if (!file_ || end < 0) {
+    problem_ = "its size cannot be read";
+    return std::nullopt;
+  }
   return static_cast<uint64_t>(end);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace image {
 
@@ -16,6 +17,8 @@ class Sn8Source {
   virtual std::optional<uint64_t> size() = 0;
   // Fills `out` with the bytes from `offset`; false when they cannot all be read.
   virtual bool read(uint64_t offset, std::span<uint8_t> out) = 0;
+  // Why size() has nothing, in words.
+  virtual std::string unreadableReason() const = 0;
 };
 
 // An SN8 file read in place; opened read-only and closed when the source ends.
@@ -24,10 +27,11 @@ class Sn8FileSource final : public Sn8Source {
   explicit Sn8FileSource(const char* path);
   std::optional<uint64_t> size() override;
   bool read(uint64_t offset, std::span<uint8_t> out) override;
+  std::string unreadableReason() const override { return problem_; }
 
  private:
   std::ifstream file_;
-  bool regular_ = false;
+  std::string problem_;
 };
 
 // The bytes of a whole SN8 file handed over by the caller.
@@ -36,6 +40,7 @@ class Sn8MemorySource final : public Sn8Source {
   Sn8MemorySource(const uint8_t* data, uint32_t length) : data_(data), length_(length) {}
   std::optional<uint64_t> size() override;
   bool read(uint64_t offset, std::span<uint8_t> out) override;
+  std::string unreadableReason() const override { return "no bytes were given"; }
 
  private:
   const uint8_t* data_;

@@ -57,6 +57,7 @@ uint8_t storeUsbId(uint16_t& field, uint16_t value, uint32_t errorCode) {
 void clearLoadedImage() {
   IspContext& ctx = ispContext();
   ctx.image.loaded = false;
+  ctx.image.hexLoaded = false;
   ctx.image.checksum = 0;
 }
 

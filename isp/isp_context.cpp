@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "isp/run_results.h"
+
 namespace isp {
 namespace {
 // Never destroyed: a worker still running when the process ends keeps using it.
@@ -29,6 +31,7 @@ void resetIspContext() {
   context.image = image::ImageBuffer{};
   context.seriesRun = {};
   context.worker = WorkerState{};
+  runResults().clear();
 }
 
 uint16_t SNX_SetError(uint32_t code) {

@@ -1,12 +1,9 @@
 // Starting a run and the worker that visits every selected device.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
 #include "isp/isp_context.h"
 #include "isp/isp_wait.h"
-#include "isp/program_sn8.h"
+#include "isp/run_results.h"
 #include "isp/series_dispatch.h"
 #include "isp/snxisp.h"
 #include "isp/worker_thread.h"
@@ -18,6 +15,11 @@ namespace {
 // Never destroyed: joining at process end would hold the exit until a run
 // ends, and a worker must never find its thread object gone.
 WorkerThread& workerThread = *new WorkerThread;
+
+// What a start answers while the previous run's worker still runs. The code
+// of a step that cannot run, as when no worker thread can be created; it is
+// answered but not stored, so the running run's error code stays its own.
+constexpr uint16_t kErrorWorkerBusy = 13;
 
 // Erase step wait W_e of a series (the packet wait W_p is 0 for all).
 int32_t eraseStepWaitForSeries(int32_t series) {
@@ -69,7 +71,11 @@ int SNX_IspWorker(RunRecord* run) {
     if ((mask & 1) != 0) {
       SNX_SelectDevice(index);
       run->deviceNumber = index + 1;
-      workDevice(*run);
+      const bool passed = workDevice(*run);
+      const IspContext& ctx = ispContext();
+      runResults().add(
+          ctx.devices.entries[static_cast<std::size_t>(ctx.devices.selectedIndex)].path.data(),
+          passed ? 0 : ctx.errorCode.load());
     }
     worker.elapsedMs.push_back(processTimeMs() - worker.startTimeMs);
     SNX_DelayMs(500);
@@ -90,6 +96,11 @@ extern "C" {
 
 uint16_t SnxISP_StartISP(void) {
   IspContext& ctx = ispContext();
+  // A worker that has set its done flag is only ending; the start joins it.
+  if (workerThread.running() && ctx.doneFlag.load(std::memory_order_acquire) == 0) {
+    return kErrorWorkerBusy;
+  }
+  runResults().clear();
   ctx.errorCode.store(0);
   ctx.progressPercent.store(0);
   ctx.doneFlag.store(0);
@@ -99,10 +110,11 @@ uint16_t SnxISP_StartISP(void) {
   if (SNX_DiscoverDevices(ctx.vendorId, ctx.productId) != 0) return SNX_SetError(7);
   const int32_t count = SnxISP_GetDevNum(ctx.vendorId, ctx.productId);
   const int32_t series = SNX_LookupSeries(ctx.chipName.data());
-  if (series < 8) {
-    if (!ctx.chipNameValid) return SNX_SetError(4);
-    if (!ctx.image.loaded) return SNX_SetError(5);
-  }
+  if (series < 8 && !ctx.chipNameValid) return SNX_SetError(4);
+  // Every series programs an image: without one a run would erase the chip
+  // and write nothing worth having.
+  const bool hexImage = series >= 9 && series <= 11;
+  if (!(hexImage ? ctx.image.hexLoaded : ctx.image.loaded)) return SNX_SetError(5);
   ctx.channel.vendorId = ctx.vendorId;
   ctx.channel.productId = ctx.productId;
   fillRunRecord(ctx, deviceMaskFor(count, ctx.deviceSelectionMask), series);
@@ -111,15 +123,6 @@ uint16_t SnxISP_StartISP(void) {
   // start fails instead, with the code of the step that could not run.
   if (!workerThread.start([&ctx] { SNX_IspWorker(&ctx.worker.run); })) return SNX_SetError(13);
   return 0;
-}
-
-uint8_t SnxISP_LoadBootPage(const char* path) {
-  if (path == nullptr) return 0;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return 0;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                   std::istreambuf_iterator<char>());
-  return LoadBootPage(bytes.data(), bytes.size()) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -42,10 +42,22 @@ int32_t SnxISP_GetDevNum(uint16_t vendorId, uint16_t productId);
 int32_t SnxISP_SetDevNum(int32_t value);
 
 /* Run */
-uint16_t SnxISP_StartISP(void); /* 0 when started, else the error code */
+/* 0 when started, else the error code. While the previous run's worker still
+ * runs, the start is refused with 13 and that run's progress, done flag and
+ * error code stay as they are. */
+uint16_t SnxISP_StartISP(void);
 int32_t SnxISP_GetProgressPercent(void);
 uint16_t SnxISP_GetErrorCode(void);
 uint8_t SnxISP_IsDone(void);
+
+/* Each device of the last run, in the order it was programmed: the count
+ * grows as each device ends, and the entries stay until the next start.
+ * A path is the interface path as discovery found it ("" outside the
+ * entries); an error code is 0 for a device that passed. */
+#define SNXISP_NO_DEVICE_RESULT 0xFFFFu /* the error code of an index outside the entries */
+int32_t SnxISP_GetRunDeviceCount(void);
+const char* SnxISP_GetRunDevicePath(int32_t index);
+uint16_t SnxISP_GetRunDeviceError(int32_t index);
 
 /* The error message table: the text of a code, "" for a code above 38. */
 const char* SnxISP_GetErrorMessage(uint16_t code);

@@ -26,7 +26,14 @@ WorkerThread::~WorkerThread() {
 bool WorkerThread::start(std::function<void()> body) {
   if (thread_.joinable()) thread_.join();
   const ThreadLauncher launcher = installedLauncher.load();
-  return (launcher != nullptr ? launcher : launchStdThread)(thread_, std::move(body));
+  running_.store(true, std::memory_order_release);
+  const bool started =
+      (launcher != nullptr ? launcher : launchStdThread)(thread_, [this, body = std::move(body)] {
+        body();
+        running_.store(false, std::memory_order_release);
+      });
+  if (!started) running_.store(false, std::memory_order_release);
+  return started;
 }
 
 }  // namespace isp

@@ -2,6 +2,7 @@
 // test) can refuse it, and the start then fails instead of never finishing.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -15,16 +16,20 @@ bool launchStdThread(std::thread& thread, std::function<void()> body);
 // nullptr restores launchStdThread.
 void installThreadLauncher(ThreadLauncher launcher);
 
-// Holds the last worker. Runs do not overlap, so the previous worker has set
-// its done flag and is ending when the next starts; it is joined then. The
-// engine's holder is never destroyed, so the process can end during a run.
+// Holds the last worker. Runs do not overlap: start refuses while the body
+// still runs, and joins a previous worker that has ended. The engine's holder
+// is never destroyed, so the process can end during a run.
 class WorkerThread {
  public:
   ~WorkerThread();
+  // False when no thread could be created.
   bool start(std::function<void()> body);
+  // True from start until the body has returned.
+  bool running() const { return running_.load(std::memory_order_acquire); }
 
  private:
   std::thread thread_;
+  std::atomic<bool> running_{false};
 };
 
 }  // namespace isp

@@ -1,5 +1,7 @@
 // SnxISP_StartISP's checks, its order, and runs over several devices.
 #include <chrono>
+#include <future>
+#include <string>
 #include <thread>
 
 #include "isp/isp_context.h"
@@ -28,11 +30,90 @@ TEST_F(EngineRun, StartChecksComeInTheirOrder) {
   EXPECT_TRUE(backend_.transcript().transfers().empty());
 }
 
-TEST_F(EngineRun, Series12StartsWithoutAnImage) {
-  addKeyboard(*sim::KeyboardConfig::forChip("SN8F22E88B"));
-  configureEngine("SN8F22E88B");
-  EXPECT_EQ(SnxISP_StartISP(), 0);
+// Without an image a run would erase the chip and write nothing worth having.
+class StartWithoutAnImage : public EngineRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartWithoutAnImage, FailsWithFiveBeforeAnyTransfer) {
+  addKeyboard(*sim::KeyboardConfig::forChip(GetParam()));
+  configureEngine(GetParam());
+  EXPECT_EQ(SnxISP_StartISP(), 5);
+  EXPECT_EQ(SnxISP_GetErrorCode(), 5);
+  EXPECT_FALSE(SnxISP_IsDone());
+  EXPECT_TRUE(backend_.transcript().transfers().empty());
+}
+
+// A failed load leaves no image behind for the start either.
+TEST_P(StartWithoutAnImage, FailsAfterAFailedLoadToo) {
+  addKeyboard(*sim::KeyboardConfig::forChip(GetParam()));
+  configureEngine(GetParam());
+  const std::string missing = temporaryFolder_ + "/missing.img";
+  const bool hexSeries =
+      SnxISP_GetChipSeries(GetParam()) >= 9 && SnxISP_GetChipSeries(GetParam()) <= 11;
+  EXPECT_FALSE(hexSeries ? SnxISP_LoadHexFileData(missing.c_str())
+                         : SnxISP_LoadSN8FileData(missing.c_str()));
+  EXPECT_EQ(SnxISP_StartISP(), 5);
+  EXPECT_TRUE(backend_.transcript().transfers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SeriesEightToTwelve, StartWithoutAnImage,
+                         ::testing::Values("SN8F2267D", "SN32F24x", "SN32F23x", "SN32F22x",
+                                           "SN8F22E88B"));
+
+// A start while the worker still runs is refused and leaves that run alone.
+TEST_F(EngineRun, AStartDuringARunIsRefusedAndTheRunGoesOn) {
+  addKeyboard(*sim::KeyboardConfig::forChip("SN8F2251"));
+  configureEngine("SN8F2251");
+  loadDemoImage({"SN8F2251", 1, 0, std::nullopt, std::nullopt});
+  std::promise<void> release;
+  static std::shared_future<void> held;  // a launcher is a plain function: it cannot capture
+  held = release.get_future().share();
+  // The worker waits at its first line until the test lets it go.
+  isp::installThreadLauncher([](std::thread& thread, std::function<void()> body) {
+    thread = std::thread([body = std::move(body)] {
+      held.wait();
+      body();
+    });
+    return true;
+  });
+  ASSERT_EQ(SnxISP_StartISP(), 0);
+  isp::installThreadLauncher(nullptr);
+  isp::SNX_SetError(0);
+
+  EXPECT_EQ(SnxISP_StartISP(), 13);
+  EXPECT_EQ(SnxISP_GetErrorCode(), 0);
+  EXPECT_FALSE(SnxISP_IsDone());
+  EXPECT_EQ(SnxISP_GetProgressPercent(), 0);
+
+  release.set_value();
   while (!SnxISP_IsDone()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  EXPECT_EQ(SnxISP_GetErrorCode(), 0);
+  EXPECT_EQ(SnxISP_GetProgressPercent(), 100);
+  EXPECT_EQ(hostCommands(backend_.transcript().transfers()).front().code,
+            0xAA);  // one run, from its start
+  // Once the run is done, the next start is taken.
+  EXPECT_EQ(runToDone(), 0);
+}
+
+TEST_F(EngineRun, EachDeviceKeepsItsPathAndResult) {
+  sim::SimulatedKeyboard& first = addKeyboard(*sim::KeyboardConfig::forChip("SN8F2251"));
+  addKeyboard(*sim::KeyboardConfig::forChip("SN8F2251"));
+  first.addFault({sim::FaultKind::BadStatus, 0x02, 1});
+  configureEngine("SN8F2251");
+  loadDemoImage({"SN8F2251", 4, 0, std::nullopt, std::nullopt});
+
+  ASSERT_EQ(runToDone(), 14);
+  ASSERT_EQ(SnxISP_GetRunDeviceCount(), 2);
+  EXPECT_EQ(std::string(SnxISP_GetRunDevicePath(0)), backend_.ispPath(0));
+  EXPECT_EQ(SnxISP_GetRunDeviceError(0), 14);
+  EXPECT_EQ(std::string(SnxISP_GetRunDevicePath(1)), backend_.ispPath(1));
+  EXPECT_EQ(SnxISP_GetRunDeviceError(1), 0);
+  EXPECT_EQ(std::string(SnxISP_GetRunDevicePath(2)), "");
+  EXPECT_EQ(SnxISP_GetRunDeviceError(-1), SNXISP_NO_DEVICE_RESULT);
+
+  // A start that fails clears the previous run's entries.
+  SnxISP_SetVendorID(0x1234);
+  EXPECT_EQ(SnxISP_StartISP(), 7);
+  EXPECT_EQ(SnxISP_GetRunDeviceCount(), 0);
 }
 
 TEST_F(EngineRun, AThreadThatCannotStartFailsTheStart) {

@@ -1,0 +1,88 @@
+// The image loaders of the engine's flat interface: they run the image readers and store what they
+// read, with its error code, into the ISP context.
+#include "image/intel_hex_reader.h"
+#include "image/sn8_reader.h"
+#include "isp/chip_parameters.h"
+#include "isp/isp_context.h"
+#include "isp/snxisp.h"
+
+namespace isp {
+namespace {
+
+// The series whose SN8 images a loader takes, one bit per series.
+using SeriesSet = uint32_t;
+constexpr SeriesSet seriesBit(int32_t series) {
+  return SeriesSet{1} << series;
+}
+
+// The file loader leaves out SN8F22E90 (6) and SN8F2270C (7); the in-memory loader takes them.
+constexpr SeriesSet kFileLoaderSeries = seriesBit(0) | seriesBit(1) | seriesBit(2) | seriesBit(3) |
+                                        seriesBit(4) | seriesBit(5) | seriesBit(8) | seriesBit(12);
+constexpr SeriesSet kBufferLoaderSeries = kFileLoaderSeries | seriesBit(6) | seriesBit(7);
+
+uint16_t errorCodeOf(image::Sn8Fault fault) {
+  switch (fault) {
+    case image::Sn8Fault::NoChipName:
+      return 4;
+    case image::Sn8Fault::NotForChip:
+      return 6;
+    default:
+      return 5;
+  }
+}
+
+// Loads `source` as the SN8 image of the chip named in the context. On failure records the error
+// code (4 no chip name, 5 unreadable or unsupported, 6 not this chip's SN8 file); the loaded flag
+// and the checksum are then clear.
+bool loadSn8Image(image::Sn8Source& source, SeriesSet acceptedSeries) {
+  IspContext& context = ispContext();
+  image::ImageBuffer& image = context.image;
+  image.checksum = 0;
+  image.loaded = false;
+
+  std::optional<image::Sn8Expectation> expected;
+  int32_t series = 0;
+  if (context.chipNameValid) {
+    series = SNX_LookupSeries(context.chipName.data());
+    expected = image::Sn8Expectation{context.chipName.data(), sn8FileSizeForSeries(series)};
+  }
+  const image::Sn8ReadResult read = image::readSn8Image(source, expected, image.sn8);
+  if (read.fault != image::Sn8Fault::None) return failWith(errorCodeOf(read.fault));
+  image.length = read.length;
+  if ((acceptedSeries & seriesBit(series)) == 0) return failWith(5);
+  image.loaded = true;
+  image.checksum = read.checksum;
+  return true;
+}
+
+}  // namespace
+}  // namespace isp
+
+extern "C" {
+
+uint8_t SnxISP_LoadSN8FileData(const char* path) {
+  image::Sn8FileSource file(path);
+  return isp::loadSn8Image(file, isp::kFileLoaderSeries) ? 1 : 0;
+}
+
+uint8_t SnxISP_LoadBuffer(const uint8_t* data, uint32_t length) {
+  image::Sn8MemorySource memory(data, length);
+  return isp::loadSn8Image(memory, isp::kBufferLoaderSeries) ? 1 : 0;
+}
+
+uint8_t SnxISP_LoadHexFileData(const char* path) {
+  image::ImageBuffer& buffer = isp::ispContext().image;
+  buffer.hexLoaded = false;
+  const image::HexReadResult result = image::readIntelHexFile(path ? path : "", buffer.hex);
+  if (!result.ok) return 0;  // length and checksum keep the previous load's values
+  buffer.length = result.length;
+  buffer.checksum = result.checksum;
+  buffer.hexLoaded = true;
+  return 1;
+}
+
+uint16_t SnxISP_GetSN8CheckSum(void) {
+  return isp::ispContext().image.checksum;
+}
+
+}  // extern "C"
