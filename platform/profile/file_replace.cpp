@@ -90,11 +90,36 @@ FileBytes readFileBytes(const std::string& path) {
   return {std::move(bytes), 0};
 }
 
+namespace {
+
+// Where the folder takes no new file but the file may be written: the file is
+// rewritten in place, which keeps its owner, group and mode, though a crash
+// during the write can leave part of it.
+std::optional<std::string> rewriteInPlace(const std::string& target, std::string_view bytes,
+                                          int folderError) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return fileErrorMessage("cannot create a temporary file beside", target, folderError);
+  int error = 0;
+  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return fileErrorMessage("cannot write", target, error);
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> replaceFile(const std::string& path, std::string_view bytes) {
   const std::string target = resolvedTarget(path);
   std::string temporaryPath;
   const int fd = createTemporary(target, temporaryPath);
-  if (fd < 0) return fileErrorMessage("cannot create a temporary file beside", target, errno);
+  if (fd < 0) {
+    const int folderError = errno;
+    const bool folderRefuses =
+        folderError == EACCES || folderError == EPERM || folderError == EROFS;
+    if (folderRefuses && ::access(target.c_str(), F_OK) == 0)
+      return rewriteInPlace(target, bytes, folderError);
+    return fileErrorMessage("cannot create a temporary file beside", target, folderError);
+  }
 
   struct stat existing {};
   int error = 0;
@@ -106,6 +131,8 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
   } else if (::fsync(fd) != 0) {
     error = errno;
   }
+  // The replacement keeps the file's owner and group where this user may give them (root may).
+  if (error == 0 && existing.st_ino != 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(temporaryPath.c_str());

@@ -19,8 +19,11 @@ std::string fileErrorMessage(const std::string& what, const std::string& path, i
 
 // Writes `bytes` to a temporary file beside `path` and renames it over the
 // original, so that a crash leaves the old or the new file, never a part of
-// one. An existing file keeps its permissions; a link keeps pointing at the
-// file it names. Answers an error message naming the file, or nullopt.
+// one. An existing file keeps its permissions (and its owner and group where
+// this user may give them); a link keeps pointing at the file it names. Where
+// the folder takes no new file but the file may be written, the file is
+// rewritten in place instead. Answers an error message naming the file, or
+// nullopt.
 std::optional<std::string> replaceFile(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

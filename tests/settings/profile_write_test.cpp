@@ -2,6 +2,7 @@
 // sections go, the encodings, and that a write never loses the file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -160,6 +161,43 @@ TEST(ProfileWriteSafety, UnreadableFileIsNotReplaced) {
   ::chmod(path.c_str(), 0600);
   EXPECT_FALSE(result);
   EXPECT_EQ(readBytes(path), kConfig);
+}
+
+// A settings file the user may write, in a folder that takes no new file (a
+// shared installation): written in place, keeping owner, group and mode.
+TEST(ProfileWriteSafety, AWritableFileInALockedFolderIsWrittenInPlace) {
+  TemporaryFolder folder;
+  const std::string locked = folder.file("locked");
+  const std::string path = locked + "/Config.ini";
+  ASSERT_EQ(::mkdir(locked.c_str(), 0755), 0);
+  writeBytes(path, kConfig);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  // The superuser writes in any folder: the write runs as another user then.
+  const bool superuser = ::geteuid() == 0;
+  const uid_t user = superuser ? 65534 : ::geteuid();
+  const gid_t group = superuser ? 65534 : ::getegid();
+  if (superuser) {
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(path.c_str(), user, group), 0);
+  }
+  ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (superuser && (::setgid(group) != 0 || ::setuid(user) != 0)) ::_exit(2);
+    ::_exit(WritePrivateProfileStringW("SETTING", "ChipName", "SN8F2251", path) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod(locked.c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(GetPrivateProfileStringW("SETTING", "ChipName", "", path), "SN8F2251");
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 0777, 0640u);
+  EXPECT_EQ(after.st_uid, user);
+  EXPECT_EQ(after.st_gid, group);
 }
 
 }  // namespace
