@@ -1,12 +1,15 @@
 // The JSON form of a session: one transfer per line, bytes as hex strings.
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <utility>
 
-#include "sim/json_value.h"
+#include "sim/secret_mask.h"
 #include "sim/transcript.h"
 
 namespace sim {
 namespace {
+
+using nlohmann::json;
 
 constexpr std::string_view kFormat = "simulated-keyboard-session";
 constexpr int64_t kFormatVersion = 1;
@@ -14,43 +17,48 @@ constexpr int64_t kFormatVersion = 1;
 std::string hexBytes(std::span<const uint8_t> bytes) {
   constexpr char kDigits[] = "0123456789abcdef";
   std::string text;
-  text.reserve(bytes.size() * 2 + 2);
-  text += '"';
+  text.reserve(bytes.size() * 2);
   for (const uint8_t byte : bytes) {
     text += kDigits[byte >> 4];
     text += kDigits[byte & 0xF];
   }
-  return text + '"';
+  return text;
 }
 
-std::string flag(bool value) {
-  return value ? "true" : "false";
+json transferJson(TransferRecord record) {
+  maskSecrets(record);
+  json value = {{"time_ns", record.timeNs},
+                {"path", record.path},
+                {"direction", record.direction == TransferDirection::Set ? "set" : "get"},
+                {"accepted", record.accepted},
+                {"bytes", hexBytes(record.bytes)}};
+  if (record.masked) value["masked"] = true;
+  return value;
 }
 
-void appendTransfer(std::string& out, const TransferRecord& record) {
-  out +=
-      "{\"time_ns\": " + std::to_string(record.timeNs) + ", \"path\": " + jsonQuoted(record.path) +
-      ", \"direction\": \"" + (record.direction == TransferDirection::Set ? "set" : "get") +
-      "\", \"accepted\": " + flag(record.accepted) + ", \"bytes\": " + hexBytes(record.bytes) + "}";
-}
-
-void appendDevice(std::string& out, const DeviceSnapshot& device) {
-  out += "{\"path\": " + jsonQuoted(device.path) +
-         ", \"series\": " + std::to_string(device.series) +
-         ", \"variant\": " + std::to_string(device.variant) +
-         ", \"isp_mode\": " + flag(device.ispMode) + ", \"unplugged\": " + flag(device.unplugged) +
-         ",\n   \"code_options\": [";
-  for (std::size_t i = 0; i < device.codeOptions.size(); ++i) {
-    out += (i ? ", " : "") + std::to_string(device.codeOptions[i]);
+json deviceJson(const DeviceSnapshot& device) {
+  json early = json::array();
+  for (const EarlyFetch& fetch : device.earlyFetches) {
+    early.push_back(
+        {{"time_ns", fetch.timeNs}, {"ready_ns", fetch.readyNs}, {"request", fetch.request}});
   }
-  out += "],\n   \"early_fetches\": [";
-  for (std::size_t i = 0; i < device.earlyFetches.size(); ++i) {
-    const EarlyFetch& early = device.earlyFetches[i];
-    out += std::string(i ? ", " : "") + "{\"time_ns\": " + std::to_string(early.timeNs) +
-           ", \"ready_ns\": " + std::to_string(early.readyNs) +
-           ", \"request\": " + std::to_string(early.request) + "}";
-  }
-  out += "],\n   \"program_memory\": " + hexBytes(device.programMemory) + "}";
+  return {{"path", device.path},
+          {"series", device.series},
+          {"variant", device.variant},
+          {"isp_mode", device.ispMode},
+          {"unplugged", device.unplugged},
+          {"code_options", device.codeOptions},
+          {"early_fetches", std::move(early)},
+          {"program_memory", hexBytes(device.programMemory)}};
+}
+
+json interfaceJson(const InterfaceRecord& record) {
+  return {{"path", record.path},
+          {"vendor_id", record.vendorId},
+          {"product_id", record.productId},
+          {"version", record.versionNumber},
+          {"feature_report_length", record.featureReportLength},
+          {"feature_report_ids", record.featureReportIds}};
 }
 
 // Reading: each helper names the field it failed on.
@@ -58,63 +66,68 @@ class Reader {
  public:
   explicit Reader(std::string& error) : error_(error) {}
 
-  const JsonValue* member(const JsonValue& object, std::string_view key, JsonValue::Type type,
-                          const std::string& where) {
-    const JsonValue* value = object.find(key);
-    if (value == nullptr || value->type != type) {
-      error_ = where + "." + std::string(key) + " is missing or of the wrong kind";
+  const json* member(const json& object, const char* key, json::value_t type,
+                     const std::string& where) {
+    const auto found = object.find(key);
+    const bool number = type == json::value_t::number_integer;
+    if (found == object.end() || (number ? !found->is_number_integer() : found->type() != type)) {
+      error_ = where + "." + key + " is missing or of the wrong kind" +
+               (number ? " (a whole number)" : "");
       return nullptr;
     }
-    return value;
+    return &*found;
   }
 
   template <typename Integer>
-  bool integer(const JsonValue& object, std::string_view key, const std::string& where,
-               Integer& out) {
-    const JsonValue* value = member(object, key, JsonValue::Type::Number, where);
+  bool integer(const json& object, const char* key, const std::string& where, Integer& out) {
+    const json* value = member(object, key, json::value_t::number_integer, where);
     if (value == nullptr) return false;
-    if (!std::in_range<Integer>(value->number)) {
-      error_ = where + "." + std::string(key) + " is out of range";
+    const bool fits = value->is_number_unsigned() ? std::in_range<Integer>(value->get<uint64_t>())
+                                                  : std::in_range<Integer>(value->get<int64_t>());
+    if (!fits) {
+      error_ = where + "." + key + " is out of range";
       return false;
     }
-    out = static_cast<Integer>(value->number);
+    out = value->get<Integer>();
     return true;
   }
 
-  bool boolean(const JsonValue& object, std::string_view key, const std::string& where, bool& out) {
-    const JsonValue* value = member(object, key, JsonValue::Type::Bool, where);
-    if (value != nullptr) out = value->boolean;
+  bool boolean(const json& object, const char* key, const std::string& where, bool& out) {
+    const json* value = member(object, key, json::value_t::boolean, where);
+    if (value != nullptr) out = value->get<bool>();
     return value != nullptr;
   }
 
-  bool text(const JsonValue& object, std::string_view key, const std::string& where,
-            std::string& out) {
-    const JsonValue* value = member(object, key, JsonValue::Type::String, where);
-    if (value != nullptr) out = value->text;
+  bool text(const json& object, const char* key, const std::string& where, std::string& out) {
+    const json* value = member(object, key, json::value_t::string, where);
+    if (value != nullptr) out = value->get<std::string>();
     return value != nullptr;
   }
 
-  bool bytes(const JsonValue& object, std::string_view key, const std::string& where,
+  bool bytes(const json& object, const char* key, const std::string& where,
              std::vector<uint8_t>& out) {
     std::string hex;
     if (!text(object, key, where, hex)) return false;
+    if (hex.size() % 2 != 0) return badHex(key, where);
     out.resize(hex.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i) {
-      const auto [end, status] =
-          std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, out[i], 16);
-      if (status != std::errc() || end != hex.data() + 2 * i + 2) return badHex(key, where);
+      const char* first = hex.data() + 2 * i;
+      const auto [end, status] = std::from_chars(first, first + 2, out[i], 16);
+      if (status != std::errc() || end != first + 2) return badHex(key, where);
     }
-    return hex.size() % 2 == 0 || badHex(key, where);
+    return true;
   }
 
-  bool transfer(const JsonValue& value, const std::string& where, TransferRecord& record) {
+  bool transfer(const json& value, const std::string& where, TransferRecord& record) {
     std::string direction;
+    if (!value.is_object()) return notAnObject(where);
     if (!integer(value, "time_ns", where, record.timeNs) ||
         !text(value, "path", where, record.path) || !text(value, "direction", where, direction) ||
         !boolean(value, "accepted", where, record.accepted) ||
         !bytes(value, "bytes", where, record.bytes)) {
       return false;
     }
+    if (value.contains("masked") && !boolean(value, "masked", where, record.masked)) return false;
     if (direction != "set" && direction != "get") {
       error_ = where + ".direction is neither \"set\" nor \"get\"";
       return false;
@@ -123,7 +136,8 @@ class Reader {
     return true;
   }
 
-  bool device(const JsonValue& value, const std::string& where, DeviceSnapshot& device) {
+  bool device(const json& value, const std::string& where, DeviceSnapshot& device) {
+    if (!value.is_object()) return notAnObject(where);
     if (!text(value, "path", where, device.path) ||
         !integer(value, "series", where, device.series) ||
         !integer(value, "variant", where, device.variant) ||
@@ -132,23 +146,25 @@ class Reader {
         !bytes(value, "program_memory", where, device.programMemory)) {
       return false;
     }
-    const JsonValue* options = member(value, "code_options", JsonValue::Type::Array, where);
-    const JsonValue* early = member(value, "early_fetches", JsonValue::Type::Array, where);
+    const json* options = member(value, "code_options", json::value_t::array, where);
+    const json* early = member(value, "early_fetches", json::value_t::array, where);
     if (options == nullptr || early == nullptr) return false;
-    for (std::size_t i = 0; i < options->items.size(); ++i) {
-      const JsonValue& option = options->items[i];
-      if (option.type != JsonValue::Type::Number || !std::in_range<uint32_t>(option.number)) {
+    for (std::size_t i = 0; i < options->size(); ++i) {
+      const json& option = (*options)[i];
+      if (!option.is_number_unsigned() || !std::in_range<uint32_t>(option.get<uint64_t>())) {
         error_ = where + ".code_options[" + std::to_string(i) + "] is not a 32-bit value";
         return false;
       }
-      device.codeOptions.push_back(static_cast<uint32_t>(option.number));
+      device.codeOptions.push_back(option.get<uint32_t>());
     }
-    for (std::size_t i = 0; i < early->items.size(); ++i) {
+    for (std::size_t i = 0; i < early->size(); ++i) {
       const std::string at = where + ".early_fetches[" + std::to_string(i) + "]";
+      const json& item = (*early)[i];
       EarlyFetch fetch;
-      if (!integer(early->items[i], "time_ns", at, fetch.timeNs) ||
-          !integer(early->items[i], "ready_ns", at, fetch.readyNs) ||
-          !integer(early->items[i], "request", at, fetch.request)) {
+      if (!item.is_object()) return notAnObject(at);
+      if (!integer(item, "time_ns", at, fetch.timeNs) ||
+          !integer(item, "ready_ns", at, fetch.readyNs) ||
+          !integer(item, "request", at, fetch.request)) {
         return false;
       }
       device.earlyFetches.push_back(fetch);
@@ -156,9 +172,35 @@ class Reader {
     return true;
   }
 
+  bool interface(const json& value, const std::string& where, InterfaceRecord& record) {
+    if (!value.is_object()) return notAnObject(where);
+    if (!text(value, "path", where, record.path) ||
+        !integer(value, "vendor_id", where, record.vendorId) ||
+        !integer(value, "product_id", where, record.productId) ||
+        !integer(value, "version", where, record.versionNumber) ||
+        !integer(value, "feature_report_length", where, record.featureReportLength)) {
+      return false;
+    }
+    const json* ids = member(value, "feature_report_ids", json::value_t::array, where);
+    if (ids == nullptr) return false;
+    for (std::size_t i = 0; i < ids->size(); ++i) {
+      const json& id = (*ids)[i];
+      if (!id.is_number_unsigned() || id.get<uint64_t>() > 0xFF) {
+        error_ = where + ".feature_report_ids[" + std::to_string(i) + "] is not a report ID";
+        return false;
+      }
+      record.featureReportIds.push_back(id.get<uint8_t>());
+    }
+    return true;
+  }
+
  private:
-  bool badHex(std::string_view key, const std::string& where) {
-    error_ = where + "." + std::string(key) + " is not a string of hex byte pairs";
+  bool badHex(const char* key, const std::string& where) {
+    error_ = where + "." + key + " is not a string of hex byte pairs";
+    return false;
+  }
+  bool notAnObject(const std::string& where) {
+    error_ = where + " is not an object";
     return false;
   }
 
@@ -168,29 +210,42 @@ class Reader {
 }  // namespace
 
 std::string sessionToJson(const Session& session) {
-  std::string out = "{\"format\": \"" + std::string(kFormat) +
-                    "\", \"version\": " + std::to_string(kFormatVersion) + ",\n \"transfers\": [";
+  std::string out = "{\"format\": " + json(kFormat).dump() +
+                    ", \"version\": " + std::to_string(kFormatVersion) + ",\n \"transfers\": [";
   for (std::size_t i = 0; i < session.transfers.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
-    appendTransfer(out, session.transfers[i]);
+    out += transferJson(session.transfers[i]).dump();
   }
   out += "],\n \"devices\": [";
   for (std::size_t i = 0; i < session.devices.size(); ++i) {
     out += i ? ",\n  " : "\n  ";
-    appendDevice(out, session.devices[i]);
+    out += deviceJson(session.devices[i]).dump();
+  }
+  out += "],\n \"interfaces\": [";
+  for (std::size_t i = 0; i < session.interfaces.size(); ++i) {
+    out += i ? ",\n  " : "\n  ";
+    out += interfaceJson(session.interfaces[i]).dump();
   }
   return out + "]}\n";
 }
 
-std::optional<Session> sessionFromJson(std::string_view json, std::string& error) {
-  const std::optional<JsonValue> root = parseJson(json, error);
-  if (!root) return std::nullopt;
+std::optional<Session> sessionFromJson(std::string_view text, std::string& error) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::parse_error& failure) {
+    error = failure.what();  // names the position and what was expected there
+    return std::nullopt;
+  }
   Reader reader(error);
   std::string format;
   int64_t version = 0;
-  if (root->type != JsonValue::Type::Object || !reader.text(*root, "format", "session", format) ||
-      !reader.integer(*root, "version", "session", version)) {
-    if (error.empty()) error = "the text is not a JSON object";
+  if (!root.is_object()) {
+    error = "the text is not a JSON object";
+    return std::nullopt;
+  }
+  if (!reader.text(root, "format", "session", format) ||
+      !reader.integer(root, "version", "session", version)) {
     return std::nullopt;
   }
   if (format != kFormat || version != kFormatVersion) {
@@ -198,20 +253,30 @@ std::optional<Session> sessionFromJson(std::string_view json, std::string& error
             std::string(kFormat) + "\" version " + std::to_string(kFormatVersion);
     return std::nullopt;
   }
-  const JsonValue* transfers = reader.member(*root, "transfers", JsonValue::Type::Array, "session");
+  const json* transfers = reader.member(root, "transfers", json::value_t::array, "session");
   if (transfers == nullptr) return std::nullopt;
-  const JsonValue* devices = reader.member(*root, "devices", JsonValue::Type::Array, "session");
+  const json* devices = reader.member(root, "devices", json::value_t::array, "session");
   if (devices == nullptr) return std::nullopt;
   Session session;
-  session.transfers.resize(transfers->items.size());
-  for (std::size_t i = 0; i < transfers->items.size(); ++i) {
+  session.transfers.resize(transfers->size());
+  for (std::size_t i = 0; i < transfers->size(); ++i) {
     const std::string where = "transfers[" + std::to_string(i) + "]";
-    if (!reader.transfer(transfers->items[i], where, session.transfers[i])) return std::nullopt;
+    if (!reader.transfer((*transfers)[i], where, session.transfers[i])) return std::nullopt;
   }
-  session.devices.resize(devices->items.size());
-  for (std::size_t i = 0; i < devices->items.size(); ++i) {
+  session.devices.resize(devices->size());
+  for (std::size_t i = 0; i < devices->size(); ++i) {
     const std::string where = "devices[" + std::to_string(i) + "]";
-    if (!reader.device(devices->items[i], where, session.devices[i])) return std::nullopt;
+    if (!reader.device((*devices)[i], where, session.devices[i])) return std::nullopt;
+  }
+  // Records of simulated runs made before interfaces were kept have none.
+  if (root.contains("interfaces")) {
+    const json* interfaces = reader.member(root, "interfaces", json::value_t::array, "session");
+    if (interfaces == nullptr) return std::nullopt;
+    session.interfaces.resize(interfaces->size());
+    for (std::size_t i = 0; i < interfaces->size(); ++i) {
+      const std::string where = "interfaces[" + std::to_string(i) + "]";
+      if (!reader.interface((*interfaces)[i], where, session.interfaces[i])) return std::nullopt;
+    }
   }
   return session;
 }

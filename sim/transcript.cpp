@@ -1,5 +1,8 @@
 #include "sim/transcript.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -32,10 +35,23 @@ void Transcript::clear() {
 }
 
 bool writeSessionFile(const std::string& path, const Session& session, std::string& error) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file << sessionToJson(session);
-  if (file) file.close();
-  if (!file) {
+  // Only the user may read a record: it holds everything the keyboard was sent.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool written = fd >= 0;
+  if (written) {
+    const std::string text = sessionToJson(session);
+    std::string_view rest = text;
+    while (written && !rest.empty()) {
+      const ssize_t count = ::write(fd, rest.data(), rest.size());
+      if (count < 0 && errno == EINTR) continue;
+      written = count > 0;
+      if (written) rest.remove_prefix(static_cast<std::size_t>(count));
+    }
+    const int writeError = errno;
+    if (::close(fd) != 0) written = false;
+    if (!written) errno = writeError;
+  }
+  if (!written) {
     error = "cannot write the session record \"" + path + "\": " + std::strerror(errno) +
             "; check that its folder exists and is writable";
     return false;

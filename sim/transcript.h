@@ -21,7 +21,19 @@ struct TransferRecord {
   TransferDirection direction = TransferDirection::Set;
   std::vector<uint8_t> bytes;  // whole report, report ID first; what was fetched for a Get
   bool accepted = false;       // whether the transfer succeeded
+  bool masked = false;         // secret bytes were zeroed before recording (see secret_mask.h)
   bool operator==(const TransferRecord&) const = default;
+};
+
+// An interface as discovery saw it, so a replay can offer it again.
+struct InterfaceRecord {
+  std::string path;
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  uint16_t versionNumber = 0;
+  uint16_t featureReportLength = 0;       // report ID byte included; 0: no description
+  std::vector<uint8_t> featureReportIds;  // of the feature value declarations
+  bool operator==(const InterfaceRecord&) const = default;
 };
 
 // An answer fetched while the boot loader was still busy with a request.
@@ -47,6 +59,7 @@ struct DeviceSnapshot {
 struct Session {
   std::vector<TransferRecord> transfers;
   std::vector<DeviceSnapshot> devices;
+  std::vector<InterfaceRecord> interfaces;  // recorded sessions only
   bool operator==(const Session&) const = default;
 };
 
@@ -63,11 +76,13 @@ class Transcript {
   std::vector<TransferRecord> transfers_;
 };
 
+// The password request's digits are masked in the JSON form (secret_mask.h).
 std::string sessionToJson(const Session& session);
 // nullopt with `error` set when the text is not a session as written above.
 std::optional<Session> sessionFromJson(std::string_view json, std::string& error);
 
-// File forms; errors name the file and say what went wrong.
+// File forms; errors name the file and say what went wrong. A new file is
+// created for the user alone (mode 0600).
 bool writeSessionFile(const std::string& path, const Session& session, std::string& error);
 std::optional<Session> readSessionFile(const std::string& path, std::string& error);
 

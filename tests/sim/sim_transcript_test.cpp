@@ -85,8 +85,9 @@ TEST_F(SimTranscript, SessionFileRoundTripsAndBadFilesAreNamed) {
 
 TEST(SimSessionJson, MalformedTextIsRefusedWithTheField) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", "a value"},
-      {"[1, 2", "',' or ']'"},
+      {"", "syntax error"},
+      {"[1, 2", "unexpected end of input"},
+      {"[1, 2]", "not a JSON object"},
       {"{\"format\": \"other\", \"version\": 1}", "format \"other\""},
       {"{\"format\": \"simulated-keyboard-session\", \"version\": 1.5}", "whole number"},
       {"{\"format\": \"simulated-keyboard-session\", \"version\": 1, \"transfers\": "
@@ -97,7 +98,11 @@ TEST(SimSessionJson, MalformedTextIsRefusedWithTheField) {
        "[{\"time_ns\": 0, \"path\": \"p\", \"direction\": \"set\", \"accepted\": true, \"bytes\": "
        "\"0g\"}], \"devices\": []}",
        "transfers[0].bytes"},
-      {std::string(100, '[') + std::string(100, ']'), "less deeply nested"},
+      {"{\"format\": \"simulated-keyboard-session\", \"version\": 1, \"transfers\": [], "
+       "\"devices\": [], "
+       "\"interfaces\": [{\"path\": \"p\", \"vendor_id\": 3141, \"product_id\": 1, \"version\": 1, "
+       "\"feature_report_length\": 9, \"feature_report_ids\": [256]}]}",
+       "interfaces[0].feature_report_ids[0]"},
   };
   for (const auto& [text, reason] : cases) {
     std::string error;
