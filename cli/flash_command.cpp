@@ -1,25 +1,31 @@
 #include "cli/flash_command.h"
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "app/update/update_controller.h"
 #include "cli/exit_status.h"
+#include "cli/flash_report.h"
+#include "cli/image_diagnosis.h"
+#include "cli/image_path.h"
+#include "cli/interrupt_guard.h"
 #include "cli/keyboard_access.h"
+#include "cli/parallel_flash.h"
+#include "cli/password_file.h"
 #include "cli/progress_display.h"
-#include "cli/recording_backend.h"
+#include "cli/single_device_backend.h"
 #include "diag/trace.h"
 #include "diag/trace_save.h"
-#include "image/intel_hex_reader.h"
 #include "isp/snxisp.h"
 #include "platform/clock/clock.h"
-#include "platform/hid/system_hid_backend.h"
-#include "sim/json_value.h"
+#include "platform/hid/hid_backend.h"
+#include "sim/recording_hid_backend.h"
+#include "sim/replay_hid_backend.h"
 
 namespace cli {
 namespace {
@@ -47,144 +53,192 @@ class LoopTimer final : public app::PollTimer {
   int periodMs_ = 0;
 };
 
-std::optional<std::string> readPasswordFile(const std::string& path, std::string& error) {
-  std::ifstream file(path);
-  std::string password;
-  if (!file || !std::getline(file, password)) {
-    error = "Cannot read the password file " + path + ": give a file whose first line is the ISP password";
-    return std::nullopt;
-  }
-  while (!password.empty() && (password.back() == '\r' || password.back() == ' ')) password.pop_back();
-  return password;
-}
-
-struct Outcome {
-  bool started = false;
-  bool passed = false;
-  int exitStatus = kExitUsage;
-  uint16_t errorCode = 0;
-};
-
-// `imageLoaded`: the image checksum is known (the start got past the load).
-void printJson(const std::string& chip, const Outcome& outcome, bool imageLoaded, int32_t devices,
-               double seconds) {
-  char checksum[16] = "null";
-  if (imageLoaded) std::snprintf(checksum, sizeof checksum, "\"%04X\"", SnxISP_GetSN8CheckSum());
-  std::printf(
-      "{\"result\": %s, \"errorCode\": %u, \"errorText\": %s, \"chip\": %s, "
-      "\"imageChecksum\": %s, \"devices\": %d, \"devicesProgrammed\": %d, \"durationMs\": %lld}\n",
-      outcome.passed ? "\"PASS\"" : "\"FAIL\"", outcome.errorCode,
-      sim::jsonQuoted(SnxISP_GetErrorMessage(outcome.errorCode)).c_str(), sim::jsonQuoted(chip).c_str(),
-      checksum, devices,
-      outcome.passed ? devices : 0, static_cast<long long>(seconds * 1000.0 + 0.5));
+std::string identifiersText(uint16_t vendorId, uint16_t productId) {
+  char ids[48];
+  std::snprintf(ids, sizeof ids, "VID %04X, PID %04X", vendorId, productId);
+  return ids;
 }
 
 class FlashRun {
  public:
   explicit FlashRun(const FlashOptions& options)
       : options_(options),
-        display_(ProgressDisplay::styleFor(options.quiet, stderr), stderr) {}
+        display_(ProgressDisplay::styleFor(options.quiet || options.json, stderr), stderr) {}
 
   int run();
 
  private:
-  // Prints the message (also with --quiet) and answers `status`.
-  int fail(int status, const std::string& message) {
+  // Notes where and why the flash ended, and says so on standard error.
+  bool fail(const char* stage, int status, const std::string& message, uint16_t errorCode = 0) {
     display_.finish();
     std::fprintf(stderr, "tavrel-isp flash: %s\n", message.c_str());
-    return status;
+    report_.stage = stage;
+    report_.exitStatus = status;
+    report_.errorCode = errorCode;
+    report_.message = message;
+    return false;
   }
-  int prepare();
-  Outcome flash();
+  bool failWithEngineCode(const char* stage, uint16_t code, const std::string& advice) {
+    return fail(stage, code, std::string(SnxISP_GetErrorMessage(code)) + " " + advice, code);
+  }
+  bool prepare();
+  bool prepareBackend();
+  bool findKeyboards();
+  void flash();
   void explainFailedStart(uint16_t code);
-  int saveOutputs();
+  void noteDeviceProgress(int32_t& labelled);
+  void collectDeviceResults();
+  void saveOutputs();
+  void saveTraceIfAsked();
 
   const FlashOptions& options_;
   ProgressDisplay display_;
+  FlashReport report_;
   Target target_;
+  int32_t series_ = 0;
   std::string imagePath_;
   std::string password_;
-  int32_t series_ = 0;
+  std::vector<std::string> keyboards_;
   std::unique_ptr<app::Simulation> simulation_;
-  std::unique_ptr<RecordingHidBackend> recorder_;
-  std::string checksumText_;
+  std::unique_ptr<sim::ReplayHidBackend> replay_;
+  std::unique_ptr<platform::VirtualClock> replayClock_;
+  std::unique_ptr<sim::RecordingHidBackend> recorder_;
+  std::unique_ptr<SingleDeviceBackend> singleDevice_;
 };
 
-int FlashRun::prepare() {
-  target_ = resolveTarget(options_.target);
+bool FlashRun::prepare() {
+  std::string error;
+  const auto target = resolveTarget(options_.target, error);
+  if (!target) return fail("settings", kExitUsage, error);
+  target_ = *target;
+  report_.chip = target_.chipName;
   if (target_.chipName.empty()) {
-    return fail(kExitUsage, "no chip name: give --chip NAME or set [SETTING] ChipName in " + target_.settingsPath);
+    return fail(
+        "chip", kExitUsage,
+        "no chip name: give --chip NAME or set [SETTING] ChipName in " + target_.settingsPath);
   }
   const auto series = seriesOfChip(target_.chipName);
   if (!series) {
-    return fail(4, std::string(SnxISP_GetErrorMessage(4)) + " '" + target_.chipName +
-                       "' is not a chip this tool programs (see --chip in --help)");
+    return failWithEngineCode("chip", 4,
+                              "'" + target_.chipName +
+                                  "' is not a chip this tool programs; "
+                                  "'tavrel-isp chips' lists them");
   }
   series_ = *series;
-  imagePath_ = !options_.image.empty() ? options_.image : app::imagePath(target_.settings);
-  if (imagePath_.empty()) {
-    return fail(kExitUsage, "no image: give IMAGE or set [SETTING] FileName in " + target_.settingsPath);
+  const std::string image =
+      !options_.image.empty() ? options_.image : app::imagePath(target_.settings);
+  if (image.empty()) {
+    return fail("image", kExitUsage,
+                "no image: give IMAGE or set [SETTING] FileName in " + target_.settingsPath);
   }
-  if (!std::filesystem::is_regular_file(imagePath_)) {
-    return fail(kExitLoadFailed, "cannot read the image " + imagePath_ + ": no such file");
-  }
+  const ImagePath checked = checkImagePath(image);
+  if (!checked.problem.empty())
+    return fail("image", kExitLoadFailed, checked.problem, kExitLoadFailed);
+  imagePath_ = checked.forEngine;
   password_ = target_.settings.setting.ispPassword;
   if (!options_.passwordFile.empty()) {
-    std::string error;
     const auto password = readPasswordFile(options_.passwordFile, error);
-    if (!password) return fail(kExitUsage, error);
+    if (!password) return fail("password", kExitUsage, error);
     password_ = *password;
   }
+  return prepareBackend() && findKeyboards();
+}
 
+// The keyboards: simulated, replayed or real, recorded when asked, and
+// narrowed to one with --device.
+bool FlashRun::prepareBackend() {
+  std::string error;
   if (options_.simulation.simulate) {
-    std::string error;
     simulation_ = app::Simulation::start(options_.simulation, target_.chipName,
                                          {target_.vendorId, target_.productId}, error);
-    if (!simulation_) return fail(kExitUsage, error);
+    if (!simulation_) return fail("simulation", kExitUsage, error);
     if (target_.vendorId == 0) target_.vendorId = simulation_->vendorId();
     if (target_.productId == 0) target_.productId = simulation_->productId();
-  } else if (!options_.recordFile.empty()) {
-    recorder_ = std::make_unique<RecordingHidBackend>(platform::systemHidBackend());
+  } else if (!options_.replayFile.empty()) {
+    auto session = sim::readSessionFile(options_.replayFile, error);
+    if (!session) return fail("replay", kExitUsage, error);
+    if (session->interfaces.empty()) {
+      return fail("replay", kExitUsage,
+                  options_.replayFile + " holds no interfaces; record the session with --record");
+    }
+    // Unless given, the identifiers are those of the interface the session talked to.
+    const std::string talkedTo = session->transfers.empty() ? "" : session->transfers.front().path;
+    for (const sim::InterfaceRecord& recorded : session->interfaces) {
+      if (recorded.path != talkedTo) continue;
+      if (target_.vendorId == 0) target_.vendorId = recorded.vendorId;
+      if (target_.productId == 0) target_.productId = recorded.productId;
+    }
+    replay_ = std::make_unique<sim::ReplayHidBackend>(std::move(*session));
+    platform::installHidBackend(replay_.get());
+    // A replay answers at once: its waits would only cost time.
+    replayClock_ = std::make_unique<platform::VirtualClock>();
+    platform::installClock(replayClock_.get());
+  }
+  if (!options_.recordFile.empty()) {
+    recorder_ = std::make_unique<sim::RecordingHidBackend>(platform::hidBackend());
     platform::installHidBackend(recorder_.get());
   }
+  if (!options_.device.empty()) {
+    singleDevice_ = std::make_unique<SingleDeviceBackend>(platform::hidBackend(), options_.device);
+    platform::installHidBackend(singleDevice_.get());
+  }
   if (target_.vendorId == 0) {
-    return fail(2, std::string(SnxISP_GetErrorMessage(2)) +
-                       " give --vid ID, or set [USB] VID and [Equipment] bUSB=1 in " + target_.settingsPath);
+    return failWithEngineCode(
+        "identifiers", 2,
+        "give --vid ID, or set [USB] VID and [Equipment] bUSB=1 in " + target_.settingsPath);
   }
   if (target_.productId == 0) {
-    return fail(3, std::string(SnxISP_GetErrorMessage(3)) +
-                       " give --pid ID, or set [USB] PID and [Equipment] bUSB=1 in " + target_.settingsPath);
+    return failWithEngineCode(
+        "identifiers", 3,
+        "give --pid ID, or set [USB] PID and [Equipment] bUSB=1 in " + target_.settingsPath);
   }
-
   const std::string bootPage = app::bootPagePath(target_.settings);
-  if (series_ == 8 && std::filesystem::exists(bootPage) && !SnxISP_LoadBootPage(bootPage.c_str())) {
+  std::error_code lookup;
+  if (series_ == 8 && std::filesystem::exists(bootPage, lookup) &&
+      !SnxISP_LoadBootPage(bootPage.c_str())) {
     display_.note("Warning: " + bootPage + " is not a 512-byte SN8F2267D boot page; variant 1 "
                   "chips will not be programmed.");
   }
+  return true;
+}
 
+bool FlashRun::findKeyboards() {
   const int32_t reportLength = reportLengthForSeries(series_);
+  const std::string ids = identifiersText(target_.vendorId, target_.productId);
   if (options_.waitSeconds > 0) {
-    char ids[64];
-    std::snprintf(ids, sizeof ids, "VID %04X, PID %04X", target_.vendorId, target_.productId);
-    display_.note(std::string("Waiting for the keyboard (") + ids + ")...");
+    display_.note("Waiting for the keyboard (" + ids + ")...");
     if (!waitForKeyboard(target_.vendorId, target_.productId, reportLength, options_.waitSeconds)) {
-      return fail(kExitNoDevice, std::string(SnxISP_GetErrorMessage(7)) + " No keyboard with " + ids +
-                                     " appeared within the wait; check the cable and the identifiers.");
+      return failWithEngineCode(
+          "wait", kExitNoDevice,
+          "No keyboard with " + ids +
+              " appeared within the wait; check the cable and the identifiers.");
     }
+  }
+  keyboards_ = qualifyingInterfaces(target_.vendorId, target_.productId, reportLength);
+  if (!options_.device.empty() && keyboards_.empty()) {
+    return failWithEngineCode("device", kExitNoDevice,
+                              "no ISP interface of a keyboard with " + ids + " at " +
+                                  options_.device + "; 'tavrel-isp list' shows the paths.");
   }
   const std::vector<std::string> problems =
       permissionProblems(target_.vendorId, target_.productId, reportLength);
-  if (!problems.empty()) return fail(kExitNoDevice, problems.front());
-  return kExitPassed;
+  if (!problems.empty()) return fail("permission", kExitNoDevice, problems.front(), kExitNoDevice);
+  if (keyboards_.size() > 1 && !options_.parallel) {
+    display_.note("Found " + std::to_string(keyboards_.size()) + " keyboards; all " +
+                  std::to_string(keyboards_.size()) +
+                  " will be programmed, one after another "
+                  "(--device PATH programs one, --parallel all at once).");
+  }
+  return true;
 }
 
-Outcome FlashRun::flash() {
-  Outcome outcome;
+void FlashRun::flash() {
   LoopTimer timer;
+  bool passed = false;
   app::UpdateEvents events;
   events.progress = [this](int32_t percent) { display_.show(percent); };
   events.warning = [this](const std::string& text) { display_.note("Warning: " + text); };
-  events.finished = [&outcome] { outcome.passed = true; };
+  events.finished = [&passed] { passed = true; };
   events.failed = [] {};
   app::UpdateController controller(events, timer);
   controller.setTarget({imagePath_, target_.chipName, target_.vendorId, target_.productId, password_,
@@ -192,76 +246,144 @@ Outcome FlashRun::flash() {
 
   diag::ClearTrace();
   controller.OnUpdateFW();
-  outcome.started = controller.busy();  // the run goes on; the poll takes over
-  checksumText_ = controller.checksumText();
-  if (!outcome.started) {
-    outcome.errorCode = controller.startFailureCode();
-    outcome.exitStatus = outcome.errorCode != 0 ? outcome.errorCode : kExitUsage;
-    explainFailedStart(outcome.errorCode);
-    return outcome;
+  if (!controller.busy()) {
+    const uint16_t code = controller.startFailureCode();
+    explainFailedStart(code);
+    return;
   }
-  if (!checksumText_.empty()) display_.note(checksumText_);
-  const bool virtualClock = options_.simulation.virtualClock;
-  while (timer.expire(virtualClock)) controller.CheckISPProcessStatus();
-  outcome.errorCode = SnxISP_GetErrorCode();
-  outcome.exitStatus = outcome.passed ? kExitPassed : outcome.errorCode;
-  return outcome;
+  if (!controller.checksumText().empty()) display_.note(controller.checksumText());
+  report_.imageChecksum = SnxISP_GetSN8CheckSum();
+  const bool virtualClock = options_.simulation.virtualClock || replay_ != nullptr;
+  int32_t labelled = -1;
+  while (timer.expire(virtualClock)) {
+    noteDeviceProgress(labelled);
+    controller.CheckISPProcessStatus();
+  }
+  collectDeviceResults();
+  report_.stage = "run";
+  report_.passed = passed;
+  report_.errorCode = passed ? 0 : SnxISP_GetErrorCode();
+  report_.exitStatus = report_.errorCode;
+  if (!passed) report_.message = SnxISP_GetErrorMessage(report_.errorCode);
 }
 
-// What the engine's code alone does not tell: where a HEX image is damaged,
+// With several keyboards, which one the progress belongs to.
+void FlashRun::noteDeviceProgress(int32_t& labelled) {
+  if (keyboards_.size() < 2) return;
+  const int32_t current = SnxISP_GetRunDeviceCount();
+  if (current == labelled || current >= static_cast<int32_t>(keyboards_.size())) return;
+  labelled = current;
+  display_.note("Keyboard " + std::to_string(current + 1) + " of " +
+                std::to_string(keyboards_.size()) + ": " +
+                keyboards_[static_cast<std::size_t>(current)]);
+}
+
+void FlashRun::collectDeviceResults() {
+  for (int32_t i = 0; i < SnxISP_GetRunDeviceCount(); ++i) {
+    const uint16_t code = SnxISP_GetRunDeviceError(i);
+    report_.devices.push_back(
+        {SnxISP_GetRunDevicePath(i), code, code == 0 ? "" : SnxISP_GetErrorMessage(code)});
+  }
+}
+
+// What the engine's code alone does not tell: which check the image failed,
 // and what to check when no keyboard answers.
 void FlashRun::explainFailedStart(uint16_t code) {
-  const bool hexImage = series_ >= 9 && series_ <= 11;
-  if (code == kExitLoadFailed && hexImage) {
-    auto area = std::make_unique<std::array<uint8_t, image::kHexAreaSize>>();
-    const image::HexReadResult result = image::readIntelHexFile(imagePath_, *area);
-    fail(0, "cannot load " + imagePath_ + " as an Intel HEX image: " +
-                (result.line > 0 ? "line " + std::to_string(result.line) + ": " : "") + result.reason);
+  const int status = code != 0 ? code : kExitUsage;
+  if (code == kExitLoadFailed || code == 6) {
+    const std::string reason = whyImageDoesNotLoad(imagePath_, target_.chipName, series_);
+    if (!reason.empty()) {
+      fail("start", status, reason, code);
+      return;
+    }
   } else if (code == kExitNoDevice) {
-    char ids[48];
-    std::snprintf(ids, sizeof ids, "VID %04X, PID %04X", target_.vendorId, target_.productId);
-    fail(0, std::string("no ISP interface of a keyboard with ") + ids +
-                ". Check the cable and the identifiers; 'tavrel-isp list --all' shows every HID "
-                "interface and why it is not taken.");
+    fail("start", status,
+         "no ISP interface of a keyboard with " +
+             identifiersText(target_.vendorId, target_.productId) +
+             ". Check the cable and the identifiers; 'tavrel-isp list --all' shows every HID "
+             "interface and why it is not taken.",
+         code);
+    return;
+  }
+  report_.stage = "start";
+  report_.exitStatus = status;
+  report_.errorCode = code;
+  report_.message = SnxISP_GetErrorMessage(code);
+}
+
+void FlashRun::saveTraceIfAsked() {
+  if (options_.traceFile.empty()) return;
+  if (const auto error = diag::saveTrace(diag::processTrace(), options_.traceFile, "tavrel-isp")) {
+    std::fprintf(stderr, "tavrel-isp flash: %s\n", error->c_str());
+    if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitCannotWrite;
   }
 }
 
-int FlashRun::saveOutputs() {
-  int status = kExitPassed;
-  if (!options_.traceFile.empty()) {
-    if (const auto error = diag::saveTrace(diag::processTrace(), options_.traceFile, "tavrel-isp")) {
-      std::fprintf(stderr, "tavrel-isp flash: %s\n", error->c_str());
-      status = kExitCannotWrite;
-    }
-  }
-  if (!options_.recordFile.empty()) {
+void FlashRun::saveOutputs() {
+  saveTraceIfAsked();
+  if (!options_.recordFile.empty() && recorder_) {
     std::string error;
-    const sim::Session session = simulation_ ? simulation_->backend().session() : recorder_->session();
+    sim::Session session = recorder_->session();
+    if (simulation_) session.devices = simulation_->backend().session().devices;
     if (!sim::writeSessionFile(options_.recordFile, session, error)) {
       std::fprintf(stderr, "tavrel-isp flash: %s\n", error.c_str());
-      status = kExitCannotWrite;
+      if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitCannotWrite;
     }
   }
-  return status;
+  if (replay_) {
+    std::optional<std::string> divergence = replay_->mismatch();
+    if (!divergence && report_.stage == "run" && replay_->remaining() > 0) {
+      divergence =
+          "the run ended with " + std::to_string(replay_->remaining()) + " recorded transfers left";
+    }
+    if (divergence) {
+      const std::string message =
+          "the run differs from " + options_.replayFile + ": " + *divergence;
+      std::fprintf(stderr, "tavrel-isp flash: %s\n", message.c_str());
+      report_.stage = "replay";
+      report_.passed = false;
+      report_.message = message;
+      if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitReplayDiffers;
+    }
+  }
 }
 
 int FlashRun::run() {
-  if (const int status = prepare(); status != kExitPassed) return status;
-  const platform::Nanoseconds start = platform::clock().now();
-  const Outcome outcome = flash();
-  const double seconds = std::chrono::duration<double>(platform::clock().now() - start).count();
-  display_.finish();
-  const int saved = saveOutputs();
-  const int32_t devices = outcome.started ? SnxISP_GetDevNum(target_.vendorId, target_.productId) : 0;
-  if (options_.json) {
-    printJson(target_.chipName, outcome, !checksumText_.empty(), devices, seconds);
-  } else if (outcome.passed) {
-    std::printf("PASS\n");
-  } else {
-    std::printf("FAIL: %s (error %u)\n", SnxISP_GetErrorMessage(outcome.errorCode), outcome.errorCode);
+  if (prepare()) {
+    // The clock of the run: prepare installs the virtual one when asked.
+    const platform::Nanoseconds start = platform::clock().now();
+    // The first Ctrl-C only warns: stopping now leaves the keyboard without firmware.
+    InterruptGuard guard(
+        // On the guard's thread: plain writes, the progress display belongs to the run.
+        [] {
+          std::fprintf(stderr,
+                       "\nStopping now leaves the keyboard without firmware: the update goes on. "
+                       "Press Ctrl-C again to stop anyway.\n");
+        },
+        [this] {
+          std::fprintf(
+              stderr, "\ntavrel-isp flash: stopped during the update; flash the keyboard again.\n");
+          saveTraceIfAsked();
+          std::fflush(nullptr);
+          ::_exit(kExitInterrupted);
+        });
+    if (options_.parallel) {
+      report_ = flashInParallel(options_, keyboards_, report_.chip);
+    } else {
+      flash();
+    }
+    report_.durationMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now() - start)
+            .count();
   }
-  if (recorder_) platform::installHidBackend(nullptr);
-  return outcome.exitStatus != kExitPassed ? outcome.exitStatus : saved;
+  display_.finish();
+  if (!options_.parallel) saveOutputs();
+  const std::string text = options_.json ? reportJson(report_) : reportText(report_);
+  std::fputs(text.c_str(), stdout);
+  // Outputs go before the backends they recorded from; then the simulation.
+  platform::installHidBackend(nullptr);
+  if (replayClock_) platform::installClock(nullptr);
+  return report_.exitStatus;
 }
 
 }  // namespace
@@ -276,9 +398,25 @@ CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options) {
   command->add_option("--wait", options.waitSeconds, "Wait up to SECONDS for the keyboard to appear")
       ->check(CLI::Range(0.0, 86400.0));
   command->add_flag("--quiet", options.quiet, "No progress output");
-  command->add_flag("--json", options.json, "Print one JSON object with the result");
-  command->add_option("--trace", options.traceFile, "Save the trace as tab-separated text");
-  command->add_option("--record", options.recordFile, "Save every transfer as a JSON transcript");
+  command->add_flag("--json", options.json,
+                    "Print one JSON object with the result, whatever the outcome");
+  CLI::Option* device = command->add_option(
+      "--device", options.device, "Program only the keyboard at PATH (as 'list' prints it)");
+  CLI::Option* trace =
+      command->add_option("--trace", options.traceFile, "Save the trace as tab-separated text");
+  CLI::Option* record = command->add_option("--record", options.recordFile,
+                                            "Save every transfer as a JSON transcript (mode 0600)");
+  CLI::Option* replay =
+      command->add_option("--replay", options.replayFile,
+                          "Serve a --record transcript back as the keyboard, in strict order");
+  command
+      ->add_flag("--parallel", options.parallel,
+                 "Program every qualifying keyboard at the same time, one process each")
+      ->excludes(device)
+      ->excludes(trace)
+      ->excludes(record)
+      ->excludes(replay);
+  replay->excludes("--simulate");
   return command;
 }
 

@@ -1,9 +1,9 @@
-// tavrel-isp flash [IMAGE]: one update of the configured keyboard.
+// tavrel-isp flash [IMAGE]: one update of the configured keyboards.
 #pragma once
 
 #include <CLI/CLI.hpp>
-
 #include <string>
+#include <vector>
 
 #include "app/simulation/simulation_options.h"
 #include "cli/target_options.h"
@@ -20,6 +20,10 @@ struct FlashOptions {
   bool json = false;
   std::string traceFile;
   std::string recordFile;
+  std::string replayFile;
+  std::string device;  // --device PATH: only this interface
+  bool parallel = false;
+  std::vector<std::string> commandLine;  // the whole command line, for --parallel's children
 };
 
 CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options);

@@ -1,5 +1,5 @@
 // The commands that look without flashing: list, checksum, settings,
-// fw-version, udev-rule.
+// fw-version, udev-rule, chips.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -39,5 +39,8 @@ struct UdevRuleOptions {
 };
 CLI::App* addUdevRuleCommand(CLI::App& app, UdevRuleOptions& options);
 int runUdevRule(const UdevRuleOptions& options);
+
+CLI::App* addChipsCommand(CLI::App& app);
+int runChips();
 
 }  // namespace cli

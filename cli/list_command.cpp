@@ -55,7 +55,9 @@ CLI::App* addListCommand(CLI::App& app, ListOptions& options) {
 }
 
 int runList(const ListOptions& options) {
-  const Target target = resolveTarget(options.target);
+  const auto resolved = resolveTargetOrSay(options.target, "list");
+  if (!resolved) return kExitUsage;
+  const Target& target = *resolved;
   const auto series = seriesOfChip(target.chipName);
   if (!series) {
     std::fprintf(stderr, "tavrel-isp list: no known chip name (give --chip NAME or set [SETTING] "

@@ -1,14 +1,37 @@
 // tavrel-isp: the command-line flasher.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
 
 #include "cli/exit_status.h"
 #include "cli/flash_command.h"
+#include "cli/flash_report.h"
 #include "cli/info_commands.h"
+
+namespace {
+
+// flash --json promises one object whatever the outcome, a usage error too.
+void reportUsageErrorAsJson(const CLI::App* flashCommand, int argc, char** argv,
+                            const std::string& message) {
+  const bool json = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+    return std::string(argument) == "--json";
+  });
+  const bool flash = argc > 1 && std::string(argv[1]) == flashCommand->get_name();
+  if (!json || !flash) return;
+  cli::FlashReport report;
+  report.stage = "usage";
+  report.exitStatus = cli::kExitUsage;
+  report.message = message;
+  std::fputs(cli::reportJson(report).c_str(), stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"tavrel-isp: firmware updates for USB keyboards through their ISP boot loader.\n"
                "Settings come from Config.ini beside the program (or --config FILE)."};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "tavrel-isp " TAVREL_ISP_VERSION);
 
   cli::FlashOptions flash;
   cli::ListOptions list;
@@ -22,6 +45,8 @@ int main(int argc, char** argv) {
   CLI::App* settingsCommand = cli::addSettingsCommand(app, settings);
   CLI::App* firmwareVersionCommand = cli::addFirmwareVersionCommand(app, firmwareVersion);
   CLI::App* udevRuleCommand = cli::addUdevRuleCommand(app, udevRule);
+  CLI::App* chipsCommand = cli::addChipsCommand(app);
+  flash.commandLine.assign(argv, argv + argc);
 
   try {
     app.parse(argc, argv);
@@ -29,8 +54,11 @@ int main(int argc, char** argv) {
     return app.exit(help);
   } catch (const CLI::CallForAllHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     app.exit(error);
+    reportUsageErrorAsJson(flashCommand, argc, argv, error.what());
     return cli::kExitUsage;
   }
 
@@ -40,5 +68,6 @@ int main(int argc, char** argv) {
   if (settingsCommand->parsed()) return cli::runSettings(settings);
   if (firmwareVersionCommand->parsed()) return cli::runFirmwareVersion(firmwareVersion);
   if (udevRuleCommand->parsed()) return cli::runUdevRule(udevRule);
+  if (chipsCommand->parsed()) return cli::runChips();
   return cli::kExitUsage;
 }

@@ -62,7 +62,9 @@ CLI::App* addUdevRuleCommand(CLI::App& app, UdevRuleOptions& options) {
 }
 
 int runUdevRule(const UdevRuleOptions& options) {
-  const Target target = resolveTarget(options.target);
+  const auto resolved = resolveTargetOrSay(options.target, "udev-rule");
+  if (!resolved) return kExitUsage;
+  const Target& target = *resolved;
   std::set<std::pair<uint16_t, uint16_t>> identifiers;
   if (target.vendorId != 0 && target.productId != 0) identifiers.insert({target.vendorId, target.productId});
   if (const auto series = seriesOfChip(target.chipName)) {

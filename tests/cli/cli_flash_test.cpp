@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "sim/demo_image.h"
-#include "sim/json_value.h"
 #include "sim/transcript.h"
 #include "temporary_folder.h"
 #include "tests/cli/cli_process.h"
@@ -100,14 +100,15 @@ TEST_F(CliFlash, UsageErrorsExitWith64) {
 
 TEST_F(CliFlash, JsonReportsTheResult) {
   const ProcessResult result = flashSimulated("SN8F2251", {"--json", "--quiet"});
-  std::string error;
-  const auto json = sim::parseJson(result.standardOutput, error);
-  ASSERT_TRUE(json) << error << "\n" << result.standardOutput;
-  EXPECT_EQ(json->find("result")->text, "PASS");
-  EXPECT_EQ(json->find("errorCode")->number, 0);
-  EXPECT_EQ(json->find("chip")->text, "SN8F2251");
-  EXPECT_EQ(json->find("imageChecksum")->text.size(), 4u);
-  EXPECT_EQ(json->find("devicesProgrammed")->number, 1);
+  const auto json = nlohmann::json::parse(result.standardOutput);
+  EXPECT_EQ(json["result"], "PASS");
+  EXPECT_EQ(json["stage"], "run");
+  EXPECT_EQ(json["errorCode"], 0);
+  EXPECT_EQ(json["chip"], "SN8F2251");
+  EXPECT_EQ(json["imageChecksum"].get<std::string>().size(), 4u);
+  ASSERT_EQ(json["devices"].size(), 1u);
+  EXPECT_EQ(json["devices"][0]["path"], "simulated/keyboard0/interface0");
+  EXPECT_EQ(json["devices"][0]["result"], "PASS");
   EXPECT_TRUE(result.standardError.empty()) << result.standardError;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -22,9 +23,31 @@ std::string readAll(const std::string& path) {
 
 }  // namespace
 
+ProcessResult runProcess(const std::string& folder, const std::string& program,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment);
+
 ProcessResult runTavrelIsp(const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment) {
-  std::vector<std::string> argv = {TAVREL_ISP_PATH};
+  return runProcess("", TAVREL_ISP_PATH, arguments, environment);
+}
+
+ProcessResult runTavrelIspIn(const std::string& folder, const std::vector<std::string>& arguments,
+                             const std::string& program) {
+  return runProcess(folder, program.empty() ? TAVREL_ISP_PATH : program, arguments, {});
+}
+
+std::string copyTavrelIspTo(const std::string& folder) {
+  const std::filesystem::path copy = std::filesystem::path(folder) / "tavrel-isp";
+  std::filesystem::copy_file(TAVREL_ISP_PATH, copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  return copy.string();
+}
+
+ProcessResult runProcess(const std::string& folder, const std::string& program,
+                         const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment) {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> argvPointers;
   for (std::string& argument : argv) argvPointers.push_back(argument.data());
@@ -44,6 +67,7 @@ ProcessResult runTavrelIsp(const std::vector<std::string>& arguments,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t child = 0;
   ProcessResult result;
   if (posix_spawn(&child, argv[0].c_str(), &actions, nullptr, argvPointers.data(), envPointers.data()) == 0) {

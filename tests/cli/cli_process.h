@@ -16,4 +16,13 @@ struct ProcessResult {
 ProcessResult runTavrelIsp(const std::vector<std::string>& arguments,
                            const std::vector<std::string>& environment = {});
 
+// The same, started in `folder` (empty: this process's current folder) and
+// from `program` (empty: the built tavrel-isp).
+ProcessResult runTavrelIspIn(const std::string& folder, const std::vector<std::string>& arguments,
+                             const std::string& program = "");
+
+// A copy of the built tavrel-isp in `folder`, whose program folder is then
+// that folder; answers its path.
+std::string copyTavrelIspTo(const std::string& folder);
+
 }  // namespace clitest

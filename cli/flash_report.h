@@ -1,0 +1,41 @@
+// How a flash ended, printed once: a line for people, or with --json exactly
+// one object whatever the outcome, saying at which stage it ended.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct DeviceOutcome {
+  std::string path;
+  uint16_t errorCode = 0;  // 0: passed
+  std::string message;     // why it failed, when it did
+};
+
+struct FlashReport {
+  // Where it ended: settings, chip, image, password, simulation, replay,
+  // identifiers, wait, device, permission, start, run.
+  std::string stage;
+  bool passed = false;
+  int exitStatus = 0;
+  uint16_t errorCode = 0;  // the engine's, 0 when it has none
+  std::string message;     // what a person would read; empty when it passed
+  std::string chip;
+  std::optional<uint16_t> imageChecksum;
+  std::vector<DeviceOutcome> devices;
+  int64_t durationMs = 0;
+};
+
+std::string reportJson(const FlashReport& report);
+// PASS, or for a failed start or run FAIL with the engine's text and code;
+// with several devices a line for each first.
+std::string reportText(const FlashReport& report);
+
+// A report read back from reportJson's text (a --parallel child's); nullopt
+// when the text is no such object.
+std::optional<FlashReport> reportFromJson(const std::string& text);
+
+}  // namespace cli

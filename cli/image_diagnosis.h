@@ -1,0 +1,20 @@
+// Why an image does not load, in words: which file and which check failed.
+// The engine's error code alone does not say.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cli {
+
+// The reason `path` does not load as the image of `chipName` (of `series`),
+// or "" when it loads.
+std::string whyImageDoesNotLoad(const std::string& path, const std::string& chipName,
+                                int32_t series);
+
+// True for the series whose images are Intel HEX files.
+constexpr bool isHexSeries(int32_t series) {
+  return series >= 9 && series <= 11;
+}
+
+}  // namespace cli
