@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,8 @@
 #include "gui/about_dialog.h"
 #include "gui/control_factory.h"
 #include "gui/program_icon.h"
+#include "gui/tavrel_application.h"
+#include "gui/virtual_keys.h"
 #include "gui/window_thread.h"
 
 namespace gui {
@@ -70,15 +73,19 @@ CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
   page_->setTimerHandler([this] { logic_.page().OnTimer(); });
   logic_.setStation(&station_);
   connectCommands();
+  TavrelApplication::setKeyFilter(
+      [this](QObject* receiver, uint32_t virtualKey) { return filterKey(receiver, virtualKey); });
 }
 
 CTavrelDlg::~CTavrelDlg() {
+  TavrelApplication::setKeyFilter({});
   // A run thread may be waiting for this thread to show a change.
   while (station_.runActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   station_.joinRun();
 }
 
 void CTavrelDlg::initialise(std::optional<app::SimulationSetup> simulation) {
+  simulation_ = simulation;
   if (simulation) logic_.useSimulation(std::move(*simulation));
   logic_.OnInitDialog();
 }
@@ -91,8 +98,19 @@ void CTavrelDlg::connectCommands() {
   onClick(control::kExit, [this] { logic_.OnExit(); });
   onClick(control::kSelect, [this] { logic_.OnSelect(); });
   onClick(control::kFlash, [this] { logic_.OnFlash(); });
+  onClick(control::kSpace, [this] { station_.OnSpaceButton(); });
+  onClick(control::kCheck, [this] { station_.OnCheckButton(); });
+  onClick(control::kCheckFw, [this] { station_.OnCheckFw(); });
   connect(static_cast<QCheckBox*>(controls_.at(control::kEnableSfc)), &QCheckBox::clicked, this,
           [this](bool checked) { logic_.OnEnableSfc(checked); });
+}
+
+bool CTavrelDlg::filterKey(QObject* receiver, uint32_t virtualKey) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget == nullptr) return false;
+  QWidget* window = widget->window();
+  if (window != this && window != debugWindow_) return false;
+  return station_.xPreTranslateMessage(virtualKey);
 }
 
 QWidget* CTavrelDlg::control(int id) const {
@@ -201,6 +219,12 @@ void CTavrelDlg::postMessage(uint32_t message) {
   postToWindow(this, [this, message] { logic_.dispatch(message); });
 }
 
+void CTavrelDlg::postKeyPress(uint32_t key) {
+  const int qtKey = qtKeyOf(key);
+  QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+  QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
+}
+
 void CTavrelDlg::postToWindowThread(std::function<void()> task) { postToWindow(this, std::move(task)); }
 
 void CTavrelDlg::endProcess(int code) { endProcess_(code); }
@@ -217,6 +241,16 @@ void CTavrelDlg::reject() {
 void CTavrelDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.setSeparatorsCollapsible(false);
+  if (simulation_) {
+    // The simulated keyboard has no cable: these stand for pulling it and
+    // plugging it in again, through the same path as the kernel's notices.
+    const auto announce = [this](platform::UsbDeviceEvent event) {
+      station_.announceDeviceNotice(
+          platform::usbDeviceNotice(event, simulation_->vendorId, simulation_->productId, "sim-1"));
+    };
+    menu.addAction("Simulate &Plug-Out", this, [announce] { announce(platform::UsbDeviceEvent::Removal); });
+    menu.addAction("Simulate Plug-&In", this, [announce] { announce(platform::UsbDeviceEvent::Arrival); });
+  }
   menu.addSeparator();
   menu.addAction("&About Tavrel...", this, [this] { showAboutBox(); });
   menu.exec(event->globalPos());

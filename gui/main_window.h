@@ -54,6 +54,7 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
   bool debugWindowShown() const override;
   void showDebugWindow(bool shown) override;
   void postMessage(uint32_t message) override;
+  void postKeyPress(uint32_t key) override;
   void postToWindowThread(std::function<void()> task) override;
   void endProcess(int code) override;
 
@@ -64,8 +65,11 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
 
  private:
   void connectCommands();
+  // The station's key filter applies to this window and the debug window.
+  bool filterKey(QObject* receiver, uint32_t virtualKey);
   void showAboutBox();
 
+  std::optional<app::SimulationSetup> simulation_;
   std::map<int, QWidget*> controls_;
   CDIRuriveDlg* page_ = nullptr;
   DebugDlg* debugWindow_ = nullptr;
