@@ -57,7 +57,9 @@ CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
       page_(new CDIRuriveDlg(*this, dialogFont())),
       endProcess_(std::move(endProcess)),
       logic_(*this, *page_, std::move(identity)),
-      station_(logic_, *this) {
+      station_(logic_, *this),
+      wizardPages_(*this, controls_, *page_),
+      wizard_(logic_, *this, wizardPages_) {
   const DialogTemplate& dialog = mainDialogTemplate();
   setObjectName("dialog102");
   setFont(dialogFont());
@@ -88,6 +90,7 @@ void CTavrelDlg::initialise(std::optional<app::SimulationSetup> simulation) {
   simulation_ = simulation;
   if (simulation) logic_.useSimulation(std::move(*simulation));
   logic_.OnInitDialog();
+  wizard_.OnInitDialog();
 }
 
 void CTavrelDlg::connectCommands() {
@@ -95,6 +98,7 @@ void CTavrelDlg::connectCommands() {
     connect(static_cast<QAbstractButton*>(controls_.at(id)), &QAbstractButton::clicked, this,
             [command = std::move(command)] { command(); });
   };
+  onClick(control::kNext, [this] { wizard_.OnNext(); });
   onClick(control::kExit, [this] { logic_.OnExit(); });
   onClick(control::kSelect, [this] { logic_.OnSelect(); });
   onClick(control::kFlash, [this] { logic_.OnFlash(); });

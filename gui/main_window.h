@@ -10,9 +10,11 @@
 
 #include "app/dialog/dialog_view.h"
 #include "app/main_dialog/main_dialog.h"
+#include "app/wizard/wizard.h"
 #include "gui/debug_window.h"
 #include "gui/status_text_control.h"
 #include "gui/update_page_widget.h"
+#include "gui/wizard_pages.h"
 #include "station/station.h"
 
 namespace gui {
@@ -31,6 +33,8 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
 
   app::MainDialog& logic() { return logic_; }
   station::Station& station() { return station_; }
+  app::Wizard& wizard() { return wizard_; }
+  WizardPages& wizardPages() { return wizardPages_; }
   CDIRuriveDlg& page() { return *page_; }
   QWidget* control(int id) const;
   CStaticEx* statusControl(int id) const;
@@ -76,6 +80,8 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
   ProcessEnd endProcess_;
   app::MainDialog logic_;
   station::Station station_;
+  WizardPages wizardPages_;
+  app::Wizard wizard_;
 };
 
 }  // namespace gui
