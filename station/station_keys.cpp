@@ -10,11 +10,14 @@ bool Station::xPreTranslateMessage(uint32_t virtualKey) {
   const KeyDecision decision = decideKey(virtualKey);
   if (decision.traceLine != nullptr) diag::PrintDebugMessage(0, "%s", decision.traceLine);
   switch (decision.action) {
-    case KeyAction::StartRun:
-      if (!runActive_ && !flags_.bTestUSBDone && !dialog_.shopFloorControl()) {
+    case KeyAction::StartRun: {
+      // In the end user's wizard only "Yes" starts the update, after the power check.
+      const bool wizard = dialog_.settings().setting.wizard != 0;
+      if (!runActive_ && !flags_.bTestUSBDone && !dialog_.shopFloorControl() && !wizard) {
         view_.postMessage(app::message::UM_CALL_THREAD_TEST);
       }
       break;
+    }
     case KeyAction::StartUsbTest:
       if (!flags_.bTestUSBBusy && !flags_.bTestUSBDone) {
         diag::PrintDebugMessage(0, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2 : call Test_USB()]");

@@ -202,6 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"LetterA", 'A', nullptr, station::KeyAction::None, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StationTest, SpaceInTheWizardStartsNothing) {
+  writeSettings("[SETTING]\nWizard=1\n");
+  dialog_.OnInitDialog();
+  EXPECT_TRUE(station_.xPreTranslateMessage(key::VK_SPACE));
+  EXPECT_TRUE(view_.postedMessages().empty());
+}
+
 TEST_F(StationTest, SpaceStartsARunOnlyWithoutShopFloorControlOrADoneUsbItem) {
   dialog_.OnInitDialog();
   station_.flags().bTestUSBDone = true;
