@@ -29,8 +29,13 @@ LoopbackService::LoopbackService() : server_(std::make_unique<httplib::Server>()
   });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port for the test service");
-  // The port listens from the bind on, so a request before accept() starts just waits.
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  thread_ = std::thread([this] {
+    server_->listen_after_bind();
+    listenEnded_ = true;
+  });
+  // stop() is a no-op until the server runs, so a test ending at once would
+  // leave the thread listening forever.
+  while (!server_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackService::~LoopbackService() {

@@ -2,6 +2,7 @@
 // answers set by the test, every request recorded.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -47,6 +48,7 @@ class LoopbackService {
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
   std::thread thread_;
+  std::atomic<bool> listenEnded_{false};
   mutable std::mutex mutex_;
   std::condition_variable released_;
   bool hanging_ = false;
