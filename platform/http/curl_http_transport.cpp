@@ -25,7 +25,8 @@ size_t appendToBody(char* data, size_t size, size_t count, void* body) {
 
 std::string statusFailure(long status) {
   std::string text = "the service answered with HTTP status " + std::to_string(status);
-  if (status >= 300 && status < 400) text += " (redirects are not followed; set ServiceUrl to the final address)";
+  if (status >= 300 && status < 400)
+    text += " (redirects are not followed; set ServiceUrl to the final address)";
   return text;
 }
 

@@ -8,12 +8,18 @@ namespace {
 // What the operator is told about a refused character.
 std::optional<std::string> describeRefused(unsigned char byte, unsigned char next) {
   switch (byte) {
-    case ',': return "\",\" (a comma)";
-    case ';': return "\";\" (a semicolon)";
-    case '"': return "'\"' (a double quote)";
-    case '\'': return "\"'\" (a single quote)";
-    case '\\': return "\"\\\" (a backslash)";
-    default: break;
+    case ',':
+      return "\",\" (a comma)";
+    case ';':
+      return "\";\" (a semicolon)";
+    case '"':
+      return "'\"' (a double quote)";
+    case '\'':
+      return "\"'\" (a single quote)";
+    case '\\':
+      return "\"\\\" (a backslash)";
+    default:
+      break;
   }
   // C0 controls, DEL, and the C1 controls U+0080..U+009F as UTF-8.
   const bool c1 = byte == 0xC2 && next >= 0x80 && next <= 0x9F;

@@ -2,7 +2,6 @@
 // debugger or the service journal picks them up), never to the trace window.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <string>
 
@@ -10,14 +9,13 @@ namespace station {
 
 inline constexpr std::size_t kDebuggerLineLimit = 511;
 
-// printf-style, cut to 511 bytes (never inside a UTF-8 character).
-std::string formatDebuggerLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string formatDebuggerLineV(const char* format, va_list arguments) __attribute__((format(printf, 1, 0)));
+// `line` cut to 511 bytes, never inside a UTF-8 character.
+std::string cutDebuggerLine(std::string line);
 
 // Writes `line` to standard error at once, ending it with a line end if it has none.
 void OutputDebugString(const std::string& line);
 
-// The two above in one: the client's "tolk : ..." lines.
+// printf-style, cut and written as above: the client's "tolk : ..." lines.
 void tolk(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace station

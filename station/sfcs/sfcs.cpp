@@ -15,7 +15,8 @@ constexpr const char* kInsert = "CSFCS::InsertIntoTable";
 constexpr const char* kCaption = "SFC";
 constexpr const char* kModelLineCommand = "GET_MODELNO_LINE";
 constexpr const char* kColumnList =
-    "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,BARCODE,RESULT,DEFECT_CODE,DEFECT_DESCRIPTION";
+    "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,BARCODE,RESULT,DEFECT_CODE,DEFECT_"
+    "DESCRIPTION";
 
 // The answer is the body with one trailing line end removed.
 std::string withoutLineEnd(std::string body) {
@@ -39,7 +40,8 @@ std::vector<std::string> splitAnswer(const std::string& answer) {
 
 }  // namespace
 
-CSFCS::CSFCS(app::DialogView& view) : CSFCS(view, std::make_unique<platform::CurlHttpTransport>()) {}
+CSFCS::CSFCS(app::DialogView& view)
+    : CSFCS(view, std::make_unique<platform::CurlHttpTransport>()) {}
 
 CSFCS::CSFCS(app::DialogView& view, std::unique_ptr<platform::HttpTransport> transport)
     : view_(view), transport_(std::move(transport)) {
@@ -70,9 +72,10 @@ CSFCS::ServiceAnswer CSFCS::callService(const char* path, const platform::FormFi
   if (const auto refusal = barcodeRefusal(barcode_)) {
     answer.text = *refusal;
   } else if (serviceUrl_.empty()) {
-    answer.text = "No shop-floor service is set: add ServiceUrl (for example http://host:8080) to "
-                  "section [ShopFloorControl] of " +
-                  (settingsPath_.empty() ? std::string("the settings file") : settingsPath_) + ".";
+    answer.text =
+        "No shop-floor service is set: add ServiceUrl (for example http://host:8080) to "
+        "section [ShopFloorControl] of " +
+        (settingsPath_.empty() ? std::string("the settings file") : settingsPath_) + ".";
   } else {
     std::string url = serviceUrl_;
     while (!url.empty() && url.back() == '/') url.pop_back();
@@ -93,13 +96,14 @@ bool CSFCS::Get_ModelNo_LineCode() {
     return true;
   }
   command_ = kModelLineCommand;
-  const ServiceAnswer answer =
-      callService("/model-line", {{"product", productName_}, {"command", command_}, {"barcode", barcode_}});
+  const ServiceAnswer answer = callService(
+      "/model-line", {{"product", productName_}, {"command", command_}, {"barcode", barcode_}});
   // A failed call shows its cause where the answer would be.
   tolk("tolk : %s:%d, cstemp:%s\n", kModelQuery, 416, answer.text.c_str());
   // "model;line": empty pieces are skipped, so a leading ";" changes nothing
   // and an answer without ";" leaves the line code empty.
-  const std::vector<std::string> pieces = answer.ok ? splitAnswer(answer.text) : std::vector<std::string>{};
+  const std::vector<std::string> pieces =
+      answer.ok ? splitAnswer(answer.text) : std::vector<std::string>{};
   if (pieces.empty()) {
     showQuestion(answer.ok ? "GET_MODELNO_LINE Fail!" : "GET_MODELNO_LINE Fail!\n" + answer.text);
     return false;
@@ -120,12 +124,11 @@ bool CSFCS::CheckStationPass() {
     tolk("tolk : %s:%d, SFC CheckStation disable\n", kStationCheck, 197);
     return true;
   }
-  const ServiceAnswer answer = callService("/check-station",
-                                           {{"product", productName_},
-                                            {"station", stationCode_},
-                                            {"barcode", barcode_},
-                                            {"line", lineCode_},
-                                            {"version", testVersion_}});
+  const ServiceAnswer answer = callService("/check-station", {{"product", productName_},
+                                                              {"station", stationCode_},
+                                                              {"barcode", barcode_},
+                                                              {"line", lineCode_},
+                                                              {"version", testVersion_}});
   tolk("tolk : %s:%d, m_Result:%s\n", kStationCheck, 212, answer.text.c_str());
   if (!answer.ok || answer.text != "Y") {
     showQuestion(answer.text);
@@ -142,15 +145,18 @@ std::string CSFCS::InsertIntoTable() {
   tolk("tolk : %s:%d, m_strTableName:%s\n", kInsert, 251, tableName_.c_str());
   // Any other row would read past the table; call it "Error No Define".
   const auto row = static_cast<std::size_t>(
-      defectRow_ >= 0 && static_cast<std::size_t>(defectRow_) < kDefectRows ? defectRow_ : kDefectRowUnknown);
+      defectRow_ >= 0 && static_cast<std::size_t>(defectRow_) < kDefectRows ? defectRow_
+                                                                            : kDefectRowUnknown);
   columnList_ = kColumnList;
-  valueList_ = modelNo_ + "," + lineCode_ + "," + stationCode_ + "," + processNo_ + "," + machineNo_ + "," +
-               barcode_ + "," + result_ + "," + defectCodes_[row] + "," + defectDescriptions_[row];
+  valueList_ = modelNo_ + "," + lineCode_ + "," + stationCode_ + "," + processNo_ + "," +
+               machineNo_ + "," + barcode_ + "," + result_ + "," + defectCodes_[row] + "," +
+               defectDescriptions_[row];
   tolk("tolk : %s:%d, m_strColumnList:%s\n", kInsert, 356, columnList_.c_str());
   tolk("tolk : %s:%d, m_strValueList:%s\n", kInsert, 357, valueList_.c_str());
-  const ServiceAnswer answer = callService(
-      "/insert-row",
-      {{"product", productName_}, {"table", tableName_}, {"columns", columnList_}, {"values", valueList_}});
+  const ServiceAnswer answer = callService("/insert-row", {{"product", productName_},
+                                                           {"table", tableName_},
+                                                           {"columns", columnList_},
+                                                           {"values", valueList_}});
   tolk("tolk : %s:%d, m_Result:%s\n", kInsert, 372, answer.text.c_str());
   if (!answer.ok || answer.text != "Y") showQuestion("SFC : InsertIntoTable Fail:" + answer.text);
   return answer.text;

@@ -1,7 +1,8 @@
 // Barcodes that would shift the service's columns are refused before any call.
+#include "station/sfcs/barcode_check.h"
+
 #include <gtest/gtest.h>
 
-#include "station/sfcs/barcode_check.h"
 #include "tests/shopfloor/client_fixture.h"
 
 namespace shopfloortest {
@@ -18,7 +19,10 @@ TEST(BarcodeCheck, RefusesSeparatorsQuotesBackslashesAndControls) {
       {"SN'0001", "a single quote"},
       {"SN\\0001", "a backslash"},
       {"SN0001\r", "a control character (U+000D)"},
-      {std::string("SN\0" "01", 5), "a control character (U+0000)"},
+      {std::string("SN\0"
+                   "01",
+                   5),
+       "a control character (U+0000)"},
       {"SN\x7f", "a control character (U+007F)"},
       {"SN\xC2\x85", "a control character (U+0085)"},
   };
@@ -42,7 +46,8 @@ TEST_F(ClientTest, ARefusedBarcodeMakesNoRequest) {
   EXPECT_TRUE(service.requests().empty());
   const auto messages = view.messages();
   ASSERT_EQ(messages.size(), 3u);
-  for (const auto& message : messages) EXPECT_NE(message.text.find("Barcode refused"), std::string::npos);
+  for (const auto& message : messages)
+    EXPECT_NE(message.text.find("Barcode refused"), std::string::npos);
 }
 
 }  // namespace

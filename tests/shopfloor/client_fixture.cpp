@@ -8,16 +8,20 @@ namespace shopfloortest {
 
 ClientTest::ClientTest() {
   // A proxy from the environment would take the loopback requests elsewhere.
-  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+  for (const char* name :
+       {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
     ::unsetenv(name);
   }
 }
 
-std::unique_ptr<station::CSFCS> ClientTest::makeClient(const std::string& serviceUrl, ClientOptions options) {
+std::unique_ptr<station::CSFCS> ClientTest::makeClient(const std::string& serviceUrl,
+                                                       ClientOptions options) {
   test_support::writeBytes(settingsFile(),
                            "[ShopFloorControl]\n"
-                           "EnableSFC=" + std::string(options.enableSfc ? "1" : "0") + "\n" +
-                               "EnableCheckStation=" + (options.enableCheckStation ? "1" : "0") + "\n" +
+                           "EnableSFC=" +
+                               std::string(options.enableSfc ? "1" : "0") + "\n" +
+                               "EnableCheckStation=" + (options.enableCheckStation ? "1" : "0") +
+                               "\n" +
                                "ProductName=K1 keyboard & co. 50%+\n"
                                "TableName=FW_RESULT\n"
                                "ModelNO=M0\n"
@@ -26,9 +30,10 @@ std::unique_ptr<station::CSFCS> ClientTest::makeClient(const std::string& servic
                                "ProcessNO=P07\n"
                                "MachineNO=MC3\n"
                                "TestVersion=1.0.4\n"
-                               "ServiceUrl=" + serviceUrl + "\n");
-  auto client =
-      std::make_unique<station::CSFCS>(view, std::make_unique<platform::CurlHttpTransport>(options.limits));
+                               "ServiceUrl=" +
+                               serviceUrl + "\n");
+  auto client = std::make_unique<station::CSFCS>(
+      view, std::make_unique<platform::CurlHttpTransport>(options.limits));
   client->load(settingsFile());
   client->setBarcode(kBarcode);
   return client;

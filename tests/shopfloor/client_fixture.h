@@ -18,7 +18,8 @@ namespace shopfloortest {
 
 inline constexpr const char* kBarcode = "SN0000000001";
 inline constexpr const char* kColumns =
-    "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,BARCODE,RESULT,DEFECT_CODE,DEFECT_DESCRIPTION";
+    "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,BARCODE,RESULT,DEFECT_CODE,DEFECT_"
+    "DESCRIPTION";
 
 struct ClientOptions {
   bool enableSfc = true;
@@ -43,7 +44,8 @@ class ClientTest : public ::testing::Test {
 
   // Writes the settings with `serviceUrl`, loads them into a new client and
   // hands it the barcode.
-  std::unique_ptr<station::CSFCS> makeClient(const std::string& serviceUrl, ClientOptions options = {});
+  std::unique_ptr<station::CSFCS> makeClient(const std::string& serviceUrl,
+                                             ClientOptions options = {});
   std::string settingsFile() const { return folder.file("Config.ini"); }
   // The message boxes shown after the first `count` ones.
   std::vector<app::MessageBoxRequest> messagesSince(std::size_t count) const;

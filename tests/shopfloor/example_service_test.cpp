@@ -26,7 +26,7 @@ class ExampleService {
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     const std::string script = SHOPFLOOR_SERVICE_SCRIPT;
-    std::vector<std::string> arguments{"python3", script,       "--port", "0",   "--csv",
+    std::vector<std::string> arguments{"python3", script,     "--port",  "0",       "--csv",
                                        csvPath,   "--refuse", "BAD0001", "--model", "K1-US"};
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
@@ -41,7 +41,8 @@ class ExampleService {
     char byte = 0;
     while (::read(output_, &byte, 1) == 1 && byte != '\n') line += byte;
     const std::size_t start = line.find("http://");
-    if (start == std::string::npos) throw std::runtime_error("the example service did not start: " + line);
+    if (start == std::string::npos)
+      throw std::runtime_error("the example service did not start: " + line);
     url_ = line.substr(start, line.find(',', start) - start);
   }
   ~ExampleService() {
@@ -71,11 +72,13 @@ TEST_F(ClientTest, TheExampleServiceServesAWholeRun) {
   client->setBarcode("BAD0001");
   EXPECT_FALSE(client->CheckStationPass());
   ASSERT_EQ(view.messages().size(), 1u);
-  EXPECT_TRUE(view.messages()[0].text.starts_with("Barcode BAD0001 is not cleared")) << view.messages()[0].text;
+  EXPECT_TRUE(view.messages()[0].text.starts_with("Barcode BAD0001 is not cleared"))
+      << view.messages()[0].text;
 
   const std::string rows = test_support::readBytes(csv);
   EXPECT_TRUE(rows.starts_with("TIME,PRODUCT,TABLE," + std::string(kColumns) + "\r\n")) << rows;
-  EXPECT_NE(rows.find(",K1 keyboard & co. 50%+,FW_RESULT,K1-US,L7,ST01,P07,MC3,SN0000000001,FAIL,MT01,燒錄不良\r\n"),
+  EXPECT_NE(rows.find(",K1 keyboard & co. "
+                      "50%+,FW_RESULT,K1-US,L7,ST01,P07,MC3,SN0000000001,FAIL,MT01,燒錄不良\r\n"),
             std::string::npos)
       << rows;
 }

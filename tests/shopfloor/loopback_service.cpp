@@ -35,7 +35,8 @@ LoopbackService::LoopbackService() : server_(std::make_unique<httplib::Server>()
   });
   // stop() is a no-op until the server runs, so a test ending at once would
   // leave the thread listening forever.
-  while (!server_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!server_->is_running() && !listenEnded_)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LoopbackService::~LoopbackService() {

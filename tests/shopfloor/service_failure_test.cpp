@@ -9,7 +9,8 @@ namespace {
 
 class ServiceFailureTest : public ClientTest {
  protected:
-  void expectEveryOperationFails(const std::string& url, const std::string& cause, ClientOptions options = {}) {
+  void expectEveryOperationFails(const std::string& url, const std::string& cause,
+                                 ClientOptions options = {}) {
     auto client = makeClient(url, options);
     EXPECT_FALSE(client->Get_ModelNo_LineCode());
     EXPECT_EQ(client->modelNo(), "M0");
@@ -19,7 +20,9 @@ class ServiceFailureTest : public ClientTest {
     const auto messages = view.messages();
     ASSERT_EQ(messages.size(), 3u);
     // Without a URL there is no request to name.
-    const auto request = [&url](const char* path) { return url.empty() ? "" : "POST " + url + path + ": "; };
+    const auto request = [&url](const char* path) {
+      return url.empty() ? "" : "POST " + url + path + ": ";
+    };
     const std::string expectedStarts[] = {"GET_MODELNO_LINE Fail!\n" + request("/model-line"),
                                           request("/check-station"),
                                           "SFC : InsertIntoTable Fail:" + request("/insert-row")};

@@ -31,7 +31,8 @@ TEST_F(ClientTest, ShopFloorModeOffAsksNothingAndInsertAnswersSfcDisable) {
 
   EXPECT_TRUE(service.requests().empty());
   EXPECT_TRUE(view.messages().empty());
-  EXPECT_EQ(diag::processTrace().rowCount(), traceRows) << "diagnostics never go to the trace window";
+  EXPECT_EQ(diag::processTrace().rowCount(), traceRows)
+      << "diagnostics never go to the trace window";
 }
 
 TEST_F(ClientTest, WithTheStationCheckOffOnlyTheModelQueryIsMade) {
@@ -49,8 +50,9 @@ TEST_F(ClientTest, WithTheStationCheckOffOnlyTheModelQueryIsMade) {
   const auto requests = service.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/model-line");
-  const std::map<std::string, std::string> expected{
-      {"product", "K1 keyboard & co. 50%+"}, {"command", "GET_MODELNO_LINE"}, {"barcode", kBarcode}};
+  const std::map<std::string, std::string> expected{{"product", "K1 keyboard & co. 50%+"},
+                                                    {"command", "GET_MODELNO_LINE"},
+                                                    {"barcode", kBarcode}};
   EXPECT_EQ(requests[0].fields, expected);
   EXPECT_EQ(client->command(), "GET_MODELNO_LINE");
 }
@@ -146,17 +148,21 @@ TEST_F(ClientTest, ResultRowsOfAPassedAndAFailedRun) {
   for (const auto& [request, values] : {std::pair{requests[1], common + "PASS,NA,NA"},
                                         std::pair{requests[2], common + "FAIL,MT01,燒錄不良"}}) {
     EXPECT_EQ(request.path, "/insert-row");
-    const std::map<std::string, std::string> expected{
-        {"product", "K1 keyboard & co. 50%+"}, {"table", "FW_RESULT"}, {"columns", kColumns}, {"values", values}};
+    const std::map<std::string, std::string> expected{{"product", "K1 keyboard & co. 50%+"},
+                                                      {"table", "FW_RESULT"},
+                                                      {"columns", kColumns},
+                                                      {"values", values}};
     EXPECT_EQ(request.fields, expected);
   }
   EXPECT_EQ(client->result(), "FAIL");
   EXPECT_EQ(client->defectRow(), 30);
   EXPECT_TRUE(view.messages().empty());
-  EXPECT_EQ(passLines, "tolk : CSFCS::InsertIntoTable:251, m_strTableName:FW_RESULT\n"
-                       "tolk : CSFCS::InsertIntoTable:356, m_strColumnList:" + std::string(kColumns) + "\n" +
-                       "tolk : CSFCS::InsertIntoTable:357, m_strValueList:" + common + "PASS,NA,NA\n" +
-                       "tolk : CSFCS::InsertIntoTable:372, m_Result:Y\n");
+  EXPECT_EQ(passLines,
+            "tolk : CSFCS::InsertIntoTable:251, m_strTableName:FW_RESULT\n"
+            "tolk : CSFCS::InsertIntoTable:356, m_strColumnList:" +
+                std::string(kColumns) + "\n" +
+                "tolk : CSFCS::InsertIntoTable:357, m_strValueList:" + common + "PASS,NA,NA\n" +
+                "tolk : CSFCS::InsertIntoTable:372, m_Result:Y\n");
 }
 
 TEST_F(ClientTest, AnInsertTheServiceRefusesIsShownAndAnswered) {
@@ -200,11 +206,13 @@ TEST_F(ClientTest, DiagnosticsLinesAreCutTo511Bytes) {
   // A cut never leaves half a character.
   std::string wide;
   for (int i = 0; i < 300; ++i) wide += "燒";
-  const std::string cut = station::formatDebuggerLine("tolk : %s:%d, x:%s\n", "Op", 1, wide.c_str());
   const std::string prefix = "tolk : Op:1, x:";
+  const std::string cut = station::cutDebuggerLine(prefix + wide);
   EXPECT_LE(cut.size(), 511u);
+  EXPECT_GE(cut.size(), 509u);
   EXPECT_EQ((cut.size() - prefix.size()) % 3, 0u);
-  EXPECT_EQ(station::formatDebuggerLine("tolk : %s:%d, SFC disable\n", "Op", 248), "tolk : Op:248, SFC disable\n");
+  EXPECT_EQ(station::cutDebuggerLine("tolk : Op:248, SFC disable\n"),
+            "tolk : Op:248, SFC disable\n");
 }
 
 }  // namespace
