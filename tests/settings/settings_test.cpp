@@ -71,6 +71,7 @@ const char* const kDefaultListing =
     "ShopFloorControl.ProcessNO=\n"
     "ShopFloorControl.MachineNO=\n"
     "ShopFloorControl.TestVersion=\n"
+    "ShopFloorControl.ServiceUrl=\n"
     "Window-Rect.Debug.left=542\n"
     "Window-Rect.Debug.top=449\n"
     "Window-Rect.Debug.right=1282\n"
@@ -90,7 +91,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
              "bPlugInThenResetUI=0\r\nMaskX=0x1FF\r\nMaskTilt=7\r\n"
              "[ShopFloorControl]\r\nEnableSFC=5\r\nEnableCheckStation=0\r\nProductName=K1\r\n"
              "TableName=T\r\nModelNO=M\r\nLineCode=L\r\nStationCode=S\r\nProcessNO=P\r\n"
-             "MachineNO=N\r\nTestVersion=V\r\n"
+             "MachineNO=N\r\nTestVersion=V\r\nServiceUrl=http://sfc.local:8080/sfc\r\n"
              "[Window-Rect]\r\nDebug.left=-5\r\nDebug.bottom=900\r\n");
   const app::Settings settings = app::readSettings();
 
@@ -111,6 +112,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
             "ShopFloorControl.ModelNO=M\nShopFloorControl.LineCode=L\n"
             "ShopFloorControl.StationCode=S\nShopFloorControl.ProcessNO=P\n"
             "ShopFloorControl.MachineNO=N\nShopFloorControl.TestVersion=V\n"
+            "ShopFloorControl.ServiceUrl=http://sfc.local:8080/sfc\n"
             "Window-Rect.Debug.left=-5\nWindow-Rect.Debug.top=449\n"
             "Window-Rect.Debug.right=1282\nWindow-Rect.Debug.bottom=900\n");
   EXPECT_EQ(app::imagePath(settings), folder.path() + "/KB_V1.hex");
