@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/dialog/dialog_ids.h"
 #include "diag/trace.h"
@@ -76,7 +77,7 @@ CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
   logic_.setStation(&station_);
   connectCommands();
   TavrelApplication::setKeyFilter(
-      [this](QObject* receiver, uint32_t virtualKey) { return filterKey(receiver, virtualKey); });
+      [this](QObject* receiver, const QKeyEvent& keyDown) { return filterKey(receiver, keyDown); });
 }
 
 CTavrelDlg::~CTavrelDlg() {
@@ -105,16 +106,28 @@ void CTavrelDlg::connectCommands() {
   onClick(control::kSpace, [this] { station_.OnSpaceButton(); });
   onClick(control::kCheck, [this] { station_.OnCheckButton(); });
   onClick(control::kCheckFw, [this] { station_.OnCheckFw(); });
+  connect(static_cast<QLineEdit*>(controls_.at(control::kBarcode)), &QLineEdit::textChanged, this,
+          [this](const QString& text) { station_.OnBarcodeChanged(text.toStdString()); });
   connect(static_cast<QCheckBox*>(controls_.at(control::kEnableSfc)), &QCheckBox::clicked, this,
           [this](bool checked) { logic_.OnEnableSfc(checked); });
 }
 
-bool CTavrelDlg::filterKey(QObject* receiver, uint32_t virtualKey) {
+bool CTavrelDlg::filterKey(QObject* receiver, const QKeyEvent& keyDown) {
   auto* widget = qobject_cast<QWidget*>(receiver);
   if (widget == nullptr) return false;
   QWidget* window = widget->window();
   if (window != this && window != debugWindow_) return false;
-  return station_.xPreTranslateMessage(virtualKey);
+  const uint32_t virtualKey = virtualKeyOf(keyDown.key());
+  if (virtualKey != 0) return station_.xPreTranslateMessage(virtualKey);
+  return window == this && station_.barcodeTakesTypedText() && typeIntoBarcode(keyDown.text());
+}
+
+bool CTavrelDlg::typeIntoBarcode(const QString& text) {
+  auto* barcode = static_cast<QLineEdit*>(control(control::kBarcode));
+  const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+  if (!printable || !barcode->isEnabled()) return false;
+  barcode->setText(barcode->text() + text);  // the change reaches the station
+  return true;
 }
 
 QWidget* CTavrelDlg::control(int id) const {

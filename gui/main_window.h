@@ -70,7 +70,9 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
  private:
   void connectCommands();
   // The station's key filter applies to this window and the debug window.
-  bool filterKey(QObject* receiver, uint32_t virtualKey);
+  bool filterKey(QObject* receiver, const QKeyEvent& keyDown);
+  // In shop-floor mode a scanner's characters go to the hidden barcode field.
+  bool typeIntoBarcode(const QString& text);
   void showAboutBox();
 
   std::optional<app::SimulationSetup> simulation_;

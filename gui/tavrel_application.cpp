@@ -1,9 +1,5 @@
 #include "gui/tavrel_application.h"
 
-#include <QKeyEvent>
-
-#include "gui/virtual_keys.h"
-
 namespace gui {
 namespace {
 
@@ -20,9 +16,8 @@ TavrelApplication::TavrelApplication(int& argc, char** argv) : QApplication(argc
 void TavrelApplication::setKeyFilter(KeyFilter filter) { keyFilter() = std::move(filter); }
 
 bool TavrelApplication::notify(QObject* receiver, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && keyFilter()) {
-    const uint32_t virtualKey = virtualKeyOf(static_cast<QKeyEvent*>(event)->key());
-    if (virtualKey != 0 && keyFilter()(receiver, virtualKey)) return true;
+  if (event->type() == QEvent::KeyPress && keyFilter() && keyFilter()(receiver, *static_cast<QKeyEvent*>(event))) {
+    return true;
   }
   return QApplication::notify(receiver, event);
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QApplication>
-#include <cstdint>
+#include <QKeyEvent>
 #include <functional>
 
 namespace gui {
@@ -12,7 +12,7 @@ namespace gui {
 class TavrelApplication final : public QApplication {
  public:
   // Answers true when the key is swallowed.
-  using KeyFilter = std::function<bool(QObject* receiver, uint32_t virtualKey)>;
+  using KeyFilter = std::function<bool(QObject* receiver, const QKeyEvent& keyDown)>;
 
   TavrelApplication(int& argc, char** argv);
 

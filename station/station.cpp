@@ -15,7 +15,9 @@ namespace control = app::control;
 }  // namespace
 
 Station::Station(app::MainDialog& dialog, app::DialogView& view)
-    : dialog_(dialog), view_(view), deviceWatch_(view, app::settingsPath()) {}
+    : dialog_(dialog), view_(view), deviceWatch_(view, app::settingsPath()), sfcs_(view) {
+  resultReport_ = [this](const std::string& result, int defectRow) { sfcs_.report(result, defectRow); };
+}
 
 Station::~Station() {
   closing_ = true;

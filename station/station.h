@@ -14,6 +14,7 @@
 #include "app/main_dialog/station_hooks.h"
 #include "devio/firmware_version_query.h"
 #include "station/device_watch.h"
+#include "station/sfcs/sfcs.h"
 #include "station/station_flags.h"
 
 namespace station {
@@ -41,6 +42,14 @@ class Station final : public app::StationHooks {
   void OnRegisterDeviceNotification() override;
   bool IsDevicePresent(uint16_t vendorId, uint16_t productId) override;
   void UmCall_Thread_Test() override;
+  void loadShopFloorSettings(const std::string& settingsPath) override;
+  void setShopFloorControl(bool enabled) override;
+
+  // The barcode field's text changed (a scanner types into it in shop-floor
+  // mode): a whole barcode is checked with the service and starts a run.
+  void OnBarcodeChanged(const std::string& text);
+  // Typed text goes to the hidden barcode field.
+  bool barcodeTakesTypedText() const { return dialog_.shopFloorControl(); }
 
   // A device notice on the window thread. A notice about the configured
   // keyboard is also posted as UM_DEVICE_MANAGER plug-in or plug-out.
@@ -62,13 +71,14 @@ class Station final : public app::StationHooks {
   void OnCheckButton();
   void OnCheckFw();
 
-  // The result report of a run ("PASS" or "FAIL" and the defect row); the
-  // shop-floor client plugs in here.
+  // The result report of a run ("PASS" or "FAIL" and the defect row), on
+  // the run thread; the shop-floor client's unless a test replaces it.
   void setResultReport(std::function<void(const std::string&, int)> report) {
     resultReport_ = std::move(report);
   }
 
   StationFlags& flags() { return flags_; }
+  CSFCS& shopFloorClient() { return sfcs_; }
   // A run thread has been started and has not ended.
   bool runActive() const { return runActive_.load(); }
   // Waits for the current run thread to end (tests and shutdown).
@@ -87,6 +97,7 @@ class Station final : public app::StationHooks {
   app::MainDialog& dialog_;
   app::DialogView& view_;
   DeviceWatch deviceWatch_;
+  CSFCS sfcs_;
   StationFlags flags_;
   std::atomic<bool> runActive_{false};
   std::thread runThread_;

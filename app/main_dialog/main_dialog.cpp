@@ -84,6 +84,7 @@ void MainDialog::loadFromSettingsFile() {
   const std::string& fileName = settings_.setting.fileName;
   view_.setControlText(control::kFileName, fileName);
   page_.setImagePath(programFolder() + fileName);
+  station_->loadShopFloorSettings(settingsPath_);
   barcodeLength_ = settings_.setting.barcodeLength;
   enableSfc_ = settings_.shopFloorControl.enableSfc;
   view_.setChecked(control::kEnableSfc, enableSfc_);
@@ -128,6 +129,7 @@ void MainDialog::OnSelect() {
 
 void MainDialog::OnEnableSfc(bool checked) {
   enableSfc_ = checked;
+  station_->setShopFloorControl(checked);
   if (const auto written = writeEnableSfc(checked, settingsPath_); !written.ok) {
     view_.showMessage({"SFC", "Cannot store EnableSFC in " + settingsPath_ + ": " + written.message,
                        MessageIcon::Warning, MessageButtons::Ok});
