@@ -50,6 +50,7 @@ struct WindowRect {
   int32_t top = 449;
   int32_t right = 1282;
   int32_t bottom = 764;
+  bool operator==(const WindowRect&) const = default;
 };
 
 struct Settings {
@@ -64,6 +65,8 @@ struct Settings {
 // Reads every setting in the order of the program's start-up; missing keys,
 // sections or file give the defaults above.
 Settings readSettings(const std::string& path = settingsPath());
+// Only the debug window's rectangle, read when that window is built.
+WindowRect readDebugWindowRect(const std::string& path = settingsPath());
 
 // One line per setting as "Section.Key" and its value as text, in the order
 // of the fields; the ISP password shows as "***".
