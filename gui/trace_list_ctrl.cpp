@@ -77,7 +77,11 @@ xListCtrl::xListCtrl(const diag::TraceRing& ring, QWidget* parent)
 }
 
 void xListCtrl::ensureRowVisible(int row) {
-  if (row < model_.rowCount()) scrollTo(model_.index(row, 0), QAbstractItemView::EnsureVisible);
+  if (row >= model_.rowCount()) return;
+  // The scroll range follows new rows only at the next layout pass; scrolling
+  // before it would stop short of the new last row.
+  updateGeometries();
+  scrollTo(model_.index(row, 0), QAbstractItemView::EnsureVisible);
 }
 
 void xListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {

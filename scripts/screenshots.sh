@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the desktop program's main window offscreen in its states (start-up
 # without settings, idle with the keyboard attached, a run half way, PASS,
-# FAIL) into docs/*.png. The pictures are generated, never edited by hand.
+# FAIL) and the debug window with the passed run's trace into docs/*.png. The
+# pictures are generated, never edited by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
