@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "app/program_folder.h"
 #include "diag/trace.h"
 #include "gui/debug_window.h"
+#include "stall_probe.h"
 
 namespace {
 
@@ -98,16 +98,8 @@ void burst(TimedApplication& application, gui::DebugDlg& window, PaintCounter& p
   const uint32_t requestsBefore = window.logic().refresh().requestsReceived();
   const int paintsBefore = paints.paints;
 
-  QElapsedTimer tick;
-  qint64 longestGapNs = 0;
-  QTimer probe;
-  probe.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    longestGapNs = std::max(longestGapNs, tick.nsecsElapsed());
-    tick.restart();
-  });
-  tick.start();
-  probe.start(1);
+  StallProbe probe;
+  probe.start();
   application.longestEventNs = 0;
   const qint64 processorBefore = threadProcessorNs();
 
@@ -138,7 +130,7 @@ void burst(TimedApplication& application, gui::DebugDlg& window, PaintCounter& p
       "%u refreshes (%.0f/s, one per %.1f ms) from %u requests, %d repaints (%.0f/s); "
       "resident %.1f MB before, %.1f MB after; list shows %d rows\n",
       number, shown ? "shown" : "hidden", burstSeconds * 1e3, 2 * kLinesPerWriter,
-      2 * kLinesPerWriter / burstSeconds / 1e6, static_cast<double>(longestGapNs) / 1e6 - 1.0,
+      2 * kLinesPerWriter / burstSeconds / 1e6, probe.longestStallMs(),
       longestEventMs, windowProcessorMs,
       refreshes, refreshes / burstSeconds, refreshes > 0 ? burstSeconds * 1e3 / refreshes : 0.0,
       window.logic().refresh().requestsReceived() - requestsBefore, repaints,

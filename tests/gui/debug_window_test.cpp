@@ -21,17 +21,13 @@
 #include "gui/debug_window.h"
 #include "gui/main_window.h"
 #include "temporary_folder.h"
+#include "tests/gui/serve_events.h"
 
 namespace {
 
 using diag::TraceColumn;
 
-void processEventsUntil(const std::function<bool()>& done) {
-  while (!done()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-}
+using guitest::processEventsUntil;
 
 class DebugWindow : public ::testing::Test {
  protected:
