@@ -48,6 +48,7 @@ Settings readSettings(const std::string& path) {
   read.number(kTestItemSection, "FW_Version", settings.testItem.fwVersion);
   read.number(kTestItemSection, "FW_Update", settings.testItem.fwUpdate);
   read.number(kEquipmentSection, "bUSB", settings.equipment.usb);
+  read.number(kSettingSection, "Wizard", setting.wizard);
   settings.usb = devio::readUsbSection(path);
 
   // What the update page reads when it is created.
@@ -102,6 +103,7 @@ std::vector<SettingLine> listSettings(const Settings& settings) {
   add(kSettingSection, "Delay_CheckISPProcessStatus", number(setting.checkIspProcessStatusDelayMs));
   add(kSettingSection, "ISPPassword", "***");
   add(kSettingSection, "BootPageFile", setting.bootPageFile);
+  add(kSettingSection, "Wizard", number(setting.wizard));
   add(kTestItemSection, "FW_Update", number(settings.testItem.fwUpdate));
   add(kTestItemSection, "FW_Version", number(settings.testItem.fwVersion));
   add(kEquipmentSection, "bUSB", number(settings.equipment.usb));

@@ -21,6 +21,7 @@ struct SettingSection {
   int32_t checkIspProcessStatusDelayMs = 100;
   std::string ispPassword = "40719253";                 // never traced, printed or shown
   std::string bootPageFile = "SN8F2267D_BootPage.bin";  // relative to the program folder
+  int32_t wizard = 0;  // non-zero: the desktop window is the end user's wizard
 };
 
 struct TestItemSection {

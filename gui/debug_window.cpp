@@ -45,7 +45,9 @@ DebugDlg::DebugDlg(diag::TraceRing& ring, QWidget* parent)
   logic_.OnInitDialog();
 }
 
-DebugDlg::~DebugDlg() { saveWindowRect(); }
+DebugDlg::~DebugDlg() {
+  saveWindowRect();
+}
 
 void DebugDlg::saveWindowRect() {
   if (const auto written = logic_.OnDestroy(); !written) {
@@ -54,11 +56,17 @@ void DebugDlg::saveWindowRect() {
   }
 }
 
-void DebugDlg::toggleShown() { setVisible(!isVisible()); }
+void DebugDlg::toggleShown() {
+  setVisible(!isVisible());
+}
 
-void DebugDlg::setRowCount(int32_t rows) { list_->setRowCount(rows); }
+void DebugDlg::setRowCount(int32_t rows) {
+  list_->setRowCount(rows);
+}
 
-void DebugDlg::ensureRowVisible(int32_t row) { list_->ensureRowVisible(row); }
+void DebugDlg::ensureRowVisible(int32_t row) {
+  list_->ensureRowVisible(row);
+}
 
 void DebugDlg::setWindowTimer(int id, int periodMs) {
   timers_[id].start(periodMs, Qt::PreciseTimer, this);
@@ -82,7 +90,9 @@ void DebugDlg::postMessage(uint32_t message) {
   postToWindow(this, [this, message] { logic_.dispatch(message); });
 }
 
-app::WindowRect DebugDlg::windowRect() const { return toWindowRect(geometry()); }
+app::WindowRect DebugDlg::windowRect() const {
+  return toWindowRect(geometry());
+}
 
 void DebugDlg::moveWindow(const app::WindowRect& rect) {
   setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -115,7 +125,9 @@ std::optional<std::string> DebugDlg::chooseFileToSave(const app::SaveFileRequest
   return chooser.selectedFiles().first().toStdString();
 }
 
-void DebugDlg::showMessage(const app::MessageBoxRequest& request) { execMessageBox(this, request); }
+void DebugDlg::showMessage(const app::MessageBoxRequest& request) {
+  execMessageBox(this, request);
+}
 
 void DebugDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

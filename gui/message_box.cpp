@@ -7,11 +7,16 @@ namespace {
 
 QMessageBox::Icon toQtIcon(app::MessageIcon icon) {
   switch (icon) {
-    case app::MessageIcon::Information: return QMessageBox::Information;
-    case app::MessageIcon::Warning: return QMessageBox::Warning;
-    case app::MessageIcon::Error: return QMessageBox::Critical;
-    case app::MessageIcon::Question: return QMessageBox::Question;
-    case app::MessageIcon::None: break;
+    case app::MessageIcon::Information:
+      return QMessageBox::Information;
+    case app::MessageIcon::Warning:
+      return QMessageBox::Warning;
+    case app::MessageIcon::Error:
+      return QMessageBox::Critical;
+    case app::MessageIcon::Question:
+      return QMessageBox::Question;
+    case app::MessageIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }

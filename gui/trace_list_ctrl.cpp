@@ -98,7 +98,8 @@ void xListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
 
 bool xListCtrl::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
-    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), traceListToolTip(), viewport());
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), traceListToolTip(),
+                       viewport());
     return true;
   }
   return QTableView::viewportEvent(event);

@@ -29,15 +29,21 @@ void DebugWindow::OnShowWindow(bool shown) {
   refresh_.request();
 }
 
-void DebugWindow::OnMove() { refresh_.request(); }
+void DebugWindow::OnMove() {
+  refresh_.request();
+}
 
-void DebugWindow::OnSize() { refresh_.request(); }
+void DebugWindow::OnSize() {
+  refresh_.request();
+}
 
 void DebugWindow::dispatch(uint32_t message) {
   if (message == message::UM_TRACE_REFRESH) refresh_.UmTraceRefresh();
 }
 
-void DebugWindow::OnTimer(int id) { refresh_.OnTimer(id); }
+void DebugWindow::OnTimer(int id) {
+  refresh_.OnTimer(id);
+}
 
 void DebugWindow::OnLButtonDblClk() {
   const std::string title = view_.outermostWindowTitle();

@@ -47,7 +47,6 @@ class DebugWindow {
   bool OnHelpInfo() const { return true; }
 
   TraceRefresh& refresh() { return refresh_; }
-  const std::string& settingsPath() const { return settingsPath_; }
 
  private:
   diag::TraceRing& ring_;

@@ -18,7 +18,9 @@ TraceRefresh::TraceRefresh(diag::TraceRing& ring, DebugWindowView& view)
   ring_.setRefreshRequest([poster = poster_] { poster->request(); });
 }
 
-TraceRefresh::~TraceRefresh() { detach(); }
+TraceRefresh::~TraceRefresh() {
+  detach();
+}
 
 void TraceRefresh::detach() {
   if (detached_) return;
@@ -28,11 +30,13 @@ void TraceRefresh::detach() {
   poster_->view = nullptr;
 }
 
-void TraceRefresh::request() { poster_->request(); }
+void TraceRefresh::request() {
+  poster_->request();
+}
 
-void TraceRefresh::setShown(bool shown) { poster_->shown = shown; }
-
-bool TraceRefresh::shown() const { return poster_->shown.load(); }
+void TraceRefresh::setShown(bool shown) {
+  poster_->shown = shown;
+}
 
 void TraceRefresh::UmTraceRefresh() {
   if (requests_++ % kTraceRefreshEveryNth == 0) {

@@ -38,7 +38,6 @@ class TraceRefresh {
   // Writers stop posting; a request already being posted completes first.
   void detach();
 
-  bool shown() const;
   uint32_t requestsReceived() const { return requests_; }
   uint32_t refreshes() const { return refreshes_; }
 

@@ -25,8 +25,12 @@ struct Span {
   }
 };
 
-Span horizontal(const WindowRect& rect) { return {rect.left, rect.right}; }
-Span vertical(const WindowRect& rect) { return {rect.top, rect.bottom}; }
+Span horizontal(const WindowRect& rect) {
+  return {rect.left, rect.right};
+}
+Span vertical(const WindowRect& rect) {
+  return {rect.top, rect.bottom};
+}
 
 bool reachableOn(const Span& across, const Span& down, const WindowRect& screen) {
   const int64_t strip = std::min(kGripPixels, down.length());

@@ -9,14 +9,18 @@ void RecordingDebugView::setRowCount(int32_t rows) {
   rows_ = rows;
 }
 
-void RecordingDebugView::ensureRowVisible(int32_t row) { visibleRow_ = row; }
+void RecordingDebugView::ensureRowVisible(int32_t row) {
+  visibleRow_ = row;
+}
 
 void RecordingDebugView::setWindowTimer(int id, int periodMs) {
   const platform::Nanoseconds period = platform::milliseconds(periodMs);
   timers_[id] = {platform::clock().now() + period, period};
 }
 
-void RecordingDebugView::killWindowTimer(int id) { timers_.erase(id); }
+void RecordingDebugView::killWindowTimer(int id) {
+  timers_.erase(id);
+}
 
 void RecordingDebugView::postMessage(uint32_t message) {
   std::lock_guard guard(postLock_);
@@ -30,7 +34,8 @@ void RecordingDebugView::moveWindow(const app::WindowRect& rect) {
   moves_.push_back(rect);
 }
 
-std::optional<std::string> RecordingDebugView::chooseFileToSave(const app::SaveFileRequest& request) {
+std::optional<std::string> RecordingDebugView::chooseFileToSave(
+    const app::SaveFileRequest& request) {
   lastSave_ = request;
   return fileAnswer_;
 }

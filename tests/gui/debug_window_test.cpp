@@ -1,6 +1,8 @@
 // The debug window as an engineer meets it, offscreen: the trace list showing
 // the ring's cells, its refresh, the double clicks that save and clear, and
 // the rectangle kept across a close and a new start.
+#include "gui/debug_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,7 +20,6 @@
 #include "app/program_folder.h"
 #include "diag/product_version.h"
 #include "diag/trace.h"
-#include "gui/debug_window.h"
 #include "gui/main_window.h"
 #include "temporary_folder.h"
 #include "tests/gui/serve_events.h"
@@ -56,7 +57,8 @@ TEST_F(DebugWindow, ShowsTheRingsCellsInWhiteOnTealOnceItIsShown) {
   window.show();
   processEventsUntil([&] { return rows(window) == 4; });
   EXPECT_EQ(cell(window, 0, TraceColumn::Number), "0");
-  EXPECT_EQ(cell(window, 0, TraceColumn::Data), "00 01 02 03  04 05 06 07  08 09 0A 0B  0C 0D 0E 0F");
+  EXPECT_EQ(cell(window, 0, TraceColumn::Data),
+            "00 01 02 03  04 05 06 07  08 09 0A 0B  0C 0D 0E 0F");
   EXPECT_EQ(cell(window, 0, TraceColumn::Description), "................");
   EXPECT_EQ(cell(window, 0, TraceColumn::Delta), "");
   EXPECT_FALSE(cell(window, 0, TraceColumn::Timer).isEmpty());
@@ -88,14 +90,16 @@ TEST_F(DebugWindow, ShowsTheRingsCellsInWhiteOnTealOnceItIsShown) {
   const QStringList titles = {"No.", "Data", "Description", "Delta", "Timer"};
   for (int column = 0; column < 5; ++column) {
     EXPECT_EQ(header->sectionSize(column), gui::kTraceColumnWidths[column]);
-    EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), titles[column]);
+    EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
+              titles[column]);
   }
   EXPECT_EQ(list.palette().color(QPalette::Text), QColor(255, 255, 255));
   EXPECT_EQ(list.palette().color(QPalette::Base), QColor(0, 128, 128));
   EXPECT_TRUE(QFontInfo(list.font()).fixedPitch());
   EXPECT_EQ(list.font().pointSize(), 10);
-  EXPECT_EQ(list.viewport()->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, list.viewport()),
-            1000);
+  EXPECT_EQ(
+      list.viewport()->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, list.viewport()),
+      1000);
   EXPECT_EQ(list.geometry(), window.rect()) << "the list fills the window";
 }
 
@@ -119,8 +123,8 @@ TEST_F(DebugWindow, DoubleClickSavesRightDoubleClickClears) {
   });
   QTest::mouseDClick(window.list().viewport(), Qt::LeftButton);
   EXPECT_TRUE(proposed.endsWith("/Debug Message.xls")) << proposed.toStdString();
-  EXPECT_EQ(test_support::readBytes(path),
-            "Station 7 " + diag::productVersionText() + "\r\nNo.\tData\tDescription\tDelta\tTimer\r\n");
+  EXPECT_EQ(test_support::readBytes(path), "Station 7 " + diag::productVersionText() +
+                                               "\r\nNo.\tData\tDescription\tDelta\tTimer\r\n");
 
   for (int line = 0; line < 5; ++line) ring_.appendMessage(0, "before");
   processEventsUntil([&] { return rows(window) == 5; });
@@ -150,7 +154,8 @@ TEST_F(DebugWindow, KeepsItsRectangleAcrossACloseAndANewStart) {
   test_support::writeBytes(folder_.file("Config.ini"), "[SETTING]\nChipName=SN8F2251\n");
   std::optional<int> endedWith;
   {
-    gui::CTavrelDlg station({"KorvelDIRuriveTool", {1, 0, 0, 2}}, [&](int code) { endedWith = code; });
+    gui::CTavrelDlg station({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+                            [&](int code) { endedWith = code; });
     station.initialise(std::nullopt);
     ASSERT_NE(station.debugWindow(), nullptr);
     EXPECT_EQ(station.debugWindow()->geometry(), QRect(542, 449, 740, 315)) << "the defaults";

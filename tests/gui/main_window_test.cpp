@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -89,6 +90,23 @@ TEST_F(MainWindow, FlashUpdatesTheKeyboardAndTheProcessEndsWithZero) {
   EXPECT_EQ(window.page().statusText(), "Download Passed!");
   window.close();
   EXPECT_EQ(endedWith_, 0);
+}
+
+TEST_F(MainWindow, EscapeNeverClosesItAndF8TogglesTheDebugWindowFromEitherWindow) {
+  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}}, [this](int code) { endedWith_ = code; });
+  window.initialise(std::nullopt);
+  window.show();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QTest::keyClick(window.control(control::kFlash), Qt::Key_Escape);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(endedWith_);
+
+  QTest::keyClick(window.control(control::kFlash), Qt::Key_F8);
+  ASSERT_TRUE(window.debugWindow()->isVisible());
+  QTest::keyClick(window.debugWindow(), Qt::Key_Escape);
+  EXPECT_TRUE(window.debugWindow()->isVisible());
+  QTest::keyClick(window.debugWindow(), Qt::Key_F8);
+  EXPECT_FALSE(window.debugWindow()->isVisible());
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ const char* const kDefaultListing =
     "SETTING.Delay_CheckISPProcessStatus=100\n"
     "SETTING.ISPPassword=***\n"
     "SETTING.BootPageFile=SN8F2267D_BootPage.bin\n"
+    "SETTING.Wizard=0\n"
     "TestItem.FW_Update=0\n"
     "TestItem.FW_Version=0\n"
     "Equipment.bUSB=0\n"
@@ -83,7 +84,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
   writeBytes(app::settingsPath(),
              "[SETTING]\r\nFileName=KB_V1.hex\r\nChipName=SN32F248B\r\nProjectName=Line 3\r\n"
              "BardcodeLength=letters\r\nDelay_CheckISPProcessStatus=50\r\nISPPassword=12345678\r\n"
-             "BootPageFile=/opt/boot.bin\r\n"
+             "BootPageFile=/opt/boot.bin\r\nWizard=1\r\n"
              "[TestItem]\r\nFW_Update=1\r\nFW_Version=2\r\n[equipment]\r\nbusb=1\r\n"
              "[USB]\r\nVID=0x0C45\r\nPID=29440\r\nMI=mi_01\r\nVER=0x0102\r\n"
              "bPlugInThenResetUI=0\r\nMaskX=0x1FF\r\nMaskTilt=7\r\n"
@@ -99,7 +100,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
   EXPECT_EQ(text,
             "SETTING.FileName=KB_V1.hex\nSETTING.ChipName=SN32F248B\nSETTING.ProjectName=Line 3\n"
             "SETTING.BardcodeLength=0\nSETTING.Delay_CheckISPProcessStatus=50\n"
-            "SETTING.ISPPassword=***\nSETTING.BootPageFile=/opt/boot.bin\n"
+            "SETTING.ISPPassword=***\nSETTING.BootPageFile=/opt/boot.bin\nSETTING.Wizard=1\n"
             "TestItem.FW_Update=1\nTestItem.FW_Version=2\nEquipment.bUSB=1\n"
             "USB.VID=3141\nUSB.PID=29440\nUSB.MI=mi_01\nUSB.VER=258\nUSB.VER(text)=0x0102\n"
             "USB.bPlugInThenResetUI=0\nUSB.MaskReportId=255\nUSB.MaskButton=255\n"
