@@ -11,6 +11,8 @@
 // - resident memory before and after.
 //
 //   debug_window_bench [BURSTS]
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -21,7 +23,6 @@
 #include <ctime>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
 
 #include "app/program_folder.h"
 #include "diag/trace.h"
@@ -84,8 +85,8 @@ void serveFor(int milliseconds) {
 
 void writeLines(int writer) {
   for (int line = 0; line < kLinesPerWriter; ++line) {
-    diag::PrintDebugMessage(0, "qib++: CDIRuriveDlg::CheckISPProcessStatus(): [ writer %d line %d ]",
-                            writer, line);
+    diag::PrintDebugMessage(
+        0, "qib++: CDIRuriveDlg::CheckISPProcessStatus(): [ writer %d line %d ]", writer, line);
   }
 }
 
@@ -130,9 +131,9 @@ void burst(TimedApplication& application, gui::DebugDlg& window, PaintCounter& p
       "%u refreshes (%.0f/s, one per %.1f ms) from %u requests, %d repaints (%.0f/s); "
       "resident %.1f MB before, %.1f MB after; list shows %d rows\n",
       number, shown ? "shown" : "hidden", burstSeconds * 1e3, 2 * kLinesPerWriter,
-      2 * kLinesPerWriter / burstSeconds / 1e6, probe.longestStallMs(),
-      longestEventMs, windowProcessorMs,
-      refreshes, refreshes / burstSeconds, refreshes > 0 ? burstSeconds * 1e3 / refreshes : 0.0,
+      2 * kLinesPerWriter / burstSeconds / 1e6, probe.longestStallMs(), longestEventMs,
+      windowProcessorMs, refreshes, refreshes / burstSeconds,
+      refreshes > 0 ? burstSeconds * 1e3 / refreshes : 0.0,
       window.logic().refresh().requestsReceived() - requestsBefore, repaints,
       repaints / burstSeconds, memoryBefore, residentMegabytes(),
       window.list().traceModel().rowCount());
