@@ -62,11 +62,7 @@ Settings readSettings(const std::string& path) {
     settings.shopFloorControl = readShopFloorControl(path);
   }
 
-  // What the debug window reads when it opens.
-  read.number(kWindowRectSection, "Debug.left", settings.debugWindow.left);
-  read.number(kWindowRectSection, "Debug.top", settings.debugWindow.top);
-  read.number(kWindowRectSection, "Debug.right", settings.debugWindow.right);
-  read.number(kWindowRectSection, "Debug.bottom", settings.debugWindow.bottom);
+  settings.debugWindow = readDebugWindowRect(path);
   return settings;
 }
 
@@ -86,6 +82,16 @@ ShopFloorControlSection readShopFloorControl(const std::string& path) {
   read.text(kShopFloorControlSection, "TestVersion", sfc.testVersion);
   read.text(kShopFloorControlSection, "ServiceUrl", sfc.serviceUrl);
   return sfc;
+}
+
+WindowRect readDebugWindowRect(const std::string& path) {
+  WindowRect rect;
+  const Reader read(path);
+  read.number(kWindowRectSection, "Debug.left", rect.left);
+  read.number(kWindowRectSection, "Debug.top", rect.top);
+  read.number(kWindowRectSection, "Debug.right", rect.right);
+  read.number(kWindowRectSection, "Debug.bottom", rect.bottom);
+  return rect;
 }
 
 std::vector<SettingLine> listSettings(const Settings& settings) {

@@ -52,6 +52,7 @@ struct WindowRect {
   int32_t top = 449;
   int32_t right = 1282;
   int32_t bottom = 764;
+  bool operator==(const WindowRect&) const = default;
 };
 
 struct Settings {
@@ -66,6 +67,8 @@ struct Settings {
 // Reads every setting in the order of the program's start-up; missing keys,
 // sections or file give the defaults above.
 Settings readSettings(const std::string& path = settingsPath());
+// Only the debug window's rectangle, read when that window is built.
+WindowRect readDebugWindowRect(const std::string& path = settingsPath());
 
 // Section [ShopFloorControl] alone, for the shop-floor client's own load;
 // read only from an existing file, as the whole record above.

@@ -1,10 +1,160 @@
 #include "gui/debug_window.h"
 
-namespace gui {
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+#include <cstdio>
 
-DebugDlg::DebugDlg(diag::TraceRing& ring, QWidget* parent) : QDialog(parent), ring_(ring) {
+#include "app/program_folder.h"
+#include "gui/dialog_units.h"
+#include "gui/file_filter.h"
+#include "gui/message_box.h"
+#include "gui/window_thread.h"
+
+namespace gui {
+namespace {
+
+// The template's size in dialog units; the stored rectangle replaces it at once.
+constexpr int kWidthUnits = 310;
+constexpr int kHeightUnits = 176;
+
+app::WindowRect toWindowRect(const QRect& rect) {
+  return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+}  // namespace
+
+DebugDlg::DebugDlg(diag::TraceRing& ring, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      ring_(ring),
+      list_(new xListCtrl(ring, this)),
+      logic_(ring, *this, app::settingsPath()) {
   setObjectName("dialog133");
   setWindowTitle("Debug Window");
+  setFont(dialogFont());
+  resize(DialogUnits(font()).toPixels(kWidthUnits, kHeightUnits));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(list_);
+  list_->onDoubleClick([this] { logic_.OnLButtonDblClk(); });
+  list_->onRightDoubleClick([this] { logic_.OnRButtonDblClk(); });
+  logic_.OnInitDialog();
+}
+
+DebugDlg::~DebugDlg() {
+  saveWindowRect();
+}
+
+void DebugDlg::saveWindowRect() {
+  if (const auto written = logic_.OnDestroy(); !written) {
+    std::fprintf(stderr, "KorvelDIRuriveTool: the debug window's position was not stored: %s\n",
+                 written.message.c_str());
+  }
+}
+
+void DebugDlg::toggleShown() {
+  setVisible(!isVisible());
+}
+
+void DebugDlg::setRowCount(int32_t rows) {
+  list_->setRowCount(rows);
+}
+
+void DebugDlg::ensureRowVisible(int32_t row) {
+  list_->ensureRowVisible(row);
+}
+
+void DebugDlg::setWindowTimer(int id, int periodMs) {
+  timers_[id].start(periodMs, Qt::PreciseTimer, this);
+}
+
+void DebugDlg::killWindowTimer(int id) {
+  if (const auto found = timers_.find(id); found != timers_.end()) found->second.stop();
+}
+
+void DebugDlg::timerEvent(QTimerEvent* event) {
+  for (const auto& [id, timer] : timers_) {
+    if (timer.timerId() == event->timerId()) {
+      logic_.OnTimer(id);
+      return;
+    }
+  }
+  QDialog::timerEvent(event);
+}
+
+void DebugDlg::postMessage(uint32_t message) {
+  postToWindow(this, [this, message] { logic_.dispatch(message); });
+}
+
+app::WindowRect DebugDlg::windowRect() const {
+  return toWindowRect(geometry());
+}
+
+void DebugDlg::moveWindow(const app::WindowRect& rect) {
+  setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+std::vector<app::WindowRect> DebugDlg::screenAreas() const {
+  std::vector<app::WindowRect> areas;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary != nullptr) areas.push_back(toWindowRect(primary->availableGeometry()));
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen != primary) areas.push_back(toWindowRect(screen->availableGeometry()));
+  }
+  return areas;
+}
+
+std::string DebugDlg::outermostWindowTitle() const {
+  const QWidget* outermost = this;
+  while (outermost->parentWidget() != nullptr) outermost = outermost->parentWidget();
+  return outermost->windowTitle().toStdString();
+}
+
+std::optional<std::string> DebugDlg::chooseFileToSave(const app::SaveFileRequest& request) {
+  QFileDialog chooser(this, {}, {}, toQtFilter(request.filter));
+  chooser.setAcceptMode(QFileDialog::AcceptSave);
+  chooser.setFileMode(QFileDialog::AnyFile);
+  chooser.setOption(QFileDialog::DontConfirmOverwrite);
+  chooser.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+  chooser.selectFile(QString::fromStdString(request.proposedName));
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return std::nullopt;
+  return chooser.selectedFiles().first().toStdString();
+}
+
+void DebugDlg::showMessage(const app::MessageBoxRequest& request) {
+  execMessageBox(this, request);
+}
+
+void DebugDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  logic_.OnShowWindow(isVisible());
+}
+
+void DebugDlg::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  logic_.OnShowWindow(isVisible());
+}
+
+void DebugDlg::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  logic_.OnMove();
+}
+
+void DebugDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  logic_.OnSize();
+}
+
+void DebugDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && logic_.OnHelpInfo()) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace gui

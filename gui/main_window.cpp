@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 
@@ -19,6 +18,8 @@
 #include "diag/trace.h"
 #include "gui/about_dialog.h"
 #include "gui/control_factory.h"
+#include "gui/file_filter.h"
+#include "gui/message_box.h"
 #include "gui/program_icon.h"
 #include "gui/tavrel_application.h"
 #include "gui/virtual_keys.h"
@@ -30,25 +31,6 @@ namespace {
 namespace control = app::control;
 
 QColor toQColor(app::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
-
-// "hex file (*.hex)|*.hex|All (*.*)|*.*||" as Qt writes filters.
-QString toQtFilter(const std::string& filter) {
-  const QStringList parts = QString::fromStdString(filter).split('|', Qt::SkipEmptyParts);
-  QStringList names;
-  for (qsizetype i = 0; i < parts.size(); i += 2) names << parts[i];
-  return names.join(";;");
-}
-
-QMessageBox::Icon toQtIcon(app::MessageIcon icon) {
-  switch (icon) {
-    case app::MessageIcon::Information: return QMessageBox::Information;
-    case app::MessageIcon::Warning: return QMessageBox::Warning;
-    case app::MessageIcon::Error: return QMessageBox::Critical;
-    case app::MessageIcon::Question: return QMessageBox::Question;
-    case app::MessageIcon::None: break;
-  }
-  return QMessageBox::NoIcon;
-}
 
 }  // namespace
 
@@ -196,15 +178,7 @@ void CTavrelDlg::setStatusFontHeight(int id, int pixels) { statusControl(id)->se
 
 bool CTavrelDlg::showMessage(const app::MessageBoxRequest& request) {
   bool accepted = false;
-  runOnWindowThread(this, [this, &request, &accepted] {
-    QMessageBox box(toQtIcon(request.icon), QString::fromStdString(request.caption),
-                    QString::fromStdString(request.text),
-                    request.buttons == app::MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                                                  : QMessageBox::Ok,
-                    this);
-    const int answer = box.exec();
-    accepted = answer == QMessageBox::Ok || answer == QMessageBox::Yes;
-  });
+  runOnWindowThread(this, [this, &request, &accepted] { accepted = execMessageBox(this, request); });
   return accepted;
 }
 
@@ -244,7 +218,11 @@ void CTavrelDlg::postKeyPress(uint32_t key) {
 
 void CTavrelDlg::postToWindowThread(std::function<void()> task) { postToWindow(this, std::move(task)); }
 
-void CTavrelDlg::endProcess(int code) { endProcess_(code); }
+void CTavrelDlg::endProcess(int code) {
+  // Ending the process destroys no window, so the debug window stores its place now.
+  if (debugWindow_ != nullptr) debugWindow_->saveWindowRect();
+  endProcess_(code);
+}
 
 void CTavrelDlg::closeEvent(QCloseEvent* event) {
   event->ignore();  // the window closes only by ending the process

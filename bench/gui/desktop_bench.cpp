@@ -25,6 +25,7 @@
 #include "app/simulation/simulation.h"
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
+#include "stall_probe.h"
 
 namespace {
 
@@ -102,17 +103,9 @@ int main(int argc, char** argv) {
 
   for (int run = 0; run < runs; ++run) {
     QElapsedTimer runTimer;
-    QElapsedTimer tick;
-    qint64 longestGapNs = 0;
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-      longestGapNs = std::max(longestGapNs, tick.nsecsElapsed());
-      tick.restart();
-    });
+    StallProbe probe;
     runTimer.start();
-    tick.start();
-    probe.start(1);
+    probe.start();
     window.logic().OnFlash();
     const auto banner = [&] { return window.statusControl(app::control::kResultBanner)->text(); };
     while (!window.station().runActive()) QApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -120,7 +113,7 @@ int main(int argc, char** argv) {
     probe.stop();
     std::printf("run %d: %s in %.2f s, longest window-thread stall %.1f ms (1 ms timer)\n", run + 1,
                 qPrintable(banner()), static_cast<double>(runTimer.nsecsElapsed()) / 1e9,
-                static_cast<double>(longestGapNs) / 1e6 - 1.0);
+                probe.longestStallMs());
   }
 
   window.logic().OnFlash();

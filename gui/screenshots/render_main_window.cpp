@@ -1,8 +1,9 @@
 // Renders the main window offscreen in the states a user meets, into PNG
 // files: start-up without settings, idle with the keyboard attached, a run
-// half way, PASS and FAIL; and the end user's wizard: its three pages, the
-// power message on battery, the update half way and its end. The pictures of
-// the README come from here.
+// half way, PASS and FAIL, and the debug window with the trace of the passed
+// run; and the end user's wizard: its three pages, the power message on
+// battery, the update half way and its end. The pictures of the README come
+// from here.
 //
 //   snx-screenshots OUTPUT_FOLDER
 #include <QApplication>
@@ -138,7 +139,7 @@ class Renderer {
 
   // The station with a simulated keyboard; `simSettings` may break it.
   void station(std::vector<std::string> simSettings, bool realClock, const char* halfWayName,
-               const char* endName) {
+               const char* endName, const char* traceName = nullptr) {
     std::string error;
     auto simulation = app::Simulation::start({true, !realClock, std::move(simSettings)}, "SN8F2251",
                                              {0x0C45, 0x7300}, error);
@@ -166,6 +167,14 @@ class Renderer {
       return (verdict == "PASS" || verdict == "FAIL") && !window.station().runActive();
     });
     save(window, endName);
+    if (traceName != nullptr) saveTrace(*window.debugWindow(), traceName);
+  }
+
+  // The debug window as F8 shows it, once its list has caught up with the trace.
+  void saveTrace(gui::DebugDlg& debugWindow, const char* name) {
+    debugWindow.show();
+    serveUntil([&] { return debugWindow.list().traceModel().rowCount() == debugWindow.ring().rowCount(); });
+    save(debugWindow, name);
   }
 
  private:
@@ -197,7 +206,7 @@ int main(int argc, char** argv) {
   fs::create_directories(argv[1]);
   Renderer renderer(argv[1], work);
   renderer.startWithoutSettings();
-  renderer.station({}, true, "main-window-running.png", "main-window-pass.png");
+  renderer.station({}, true, "main-window-running.png", "main-window-pass.png", "debug-window.png");
   renderer.station({"password=11111111"}, false, nullptr, "main-window-fail.png");
   renderer.wizard(work / "root");
   fs::remove_all(work);

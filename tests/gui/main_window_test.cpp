@@ -18,19 +18,14 @@
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
 #include "temporary_folder.h"
+#include "tests/gui/serve_events.h"
 #include "tests/shopfloor/loopback_service.h"
 
 namespace {
 
 namespace control = app::control;
 
-// Serves the window thread until `done` holds.
-void processEventsUntil(const std::function<bool()>& done) {
-  while (!done()) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-}
+using guitest::processEventsUntil;
 
 class MainWindow : public ::testing::Test {
  protected:

@@ -1,0 +1,63 @@
+#include "app/debug_window/debug_window.h"
+
+#include "app/debug_window/window_placement.h"
+#include "app/dialog/dialog_ids.h"
+#include "diag/trace_save.h"
+
+namespace app {
+
+DebugWindow::DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::string settingsPath)
+    : ring_(ring), view_(view), settingsPath_(std::move(settingsPath)), refresh_(ring, view) {}
+
+void DebugWindow::OnInitDialog() {
+  const std::vector<WindowRect> screens = view_.screenAreas();
+  openedWith_ = placeOnScreen(readDebugWindowRect(settingsPath_), screens);
+  view_.moveWindow(openedWith_);
+}
+
+platform::ProfileWriteResult DebugWindow::OnDestroy() {
+  refresh_.detach();
+  if (destroyed_) return {};
+  destroyed_ = true;
+  const WindowRect rect = view_.windowRect();
+  if (rect == openedWith_ || !platform::PathFileExistsW(settingsPath_)) return {};
+  return writeDebugWindowRect(rect, settingsPath_);
+}
+
+void DebugWindow::OnShowWindow(bool shown) {
+  refresh_.setShown(shown);
+  refresh_.request();
+}
+
+void DebugWindow::OnMove() {
+  refresh_.request();
+}
+
+void DebugWindow::OnSize() {
+  refresh_.request();
+}
+
+void DebugWindow::dispatch(uint32_t message) {
+  if (message == message::UM_TRACE_REFRESH) refresh_.UmTraceRefresh();
+}
+
+void DebugWindow::OnTimer(int id) {
+  refresh_.OnTimer(id);
+}
+
+void DebugWindow::OnLButtonDblClk() {
+  const std::string title = view_.outermostWindowTitle();
+  const auto path = view_.chooseFileToSave({kTraceSaveName, kTraceSaveSuffix, kTraceSaveFilter});
+  if (!path || path->empty()) return;
+  if (const auto error = diag::saveTrace(ring_, *path, title)) {
+    view_.showMessage({"Debug Window", "The trace was not saved: " + *error, MessageIcon::Error,
+                       MessageButtons::Ok});
+  }
+}
+
+void DebugWindow::OnRButtonDblClk() {
+  ring_.clear();
+  refresh_.refresh();
+}
+
+}  // namespace app

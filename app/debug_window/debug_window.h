@@ -1,0 +1,60 @@
+// The debug window's logic (dialog 133): where it opens and what it stores
+// when it goes, the refresh of its trace list, and the list's two commands:
+// a double click saves the trace, a right-button double click clears it.
+// The Qt window shows what this class decides; tests drive it with a fake view.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/debug_window/debug_window_view.h"
+#include "app/debug_window/trace_refresh.h"
+#include "diag/trace_ring.h"
+#include "platform/profile/profile.h"
+
+namespace app {
+
+inline constexpr const char* kTraceSaveName = "Debug Message.xls";
+inline constexpr const char* kTraceSaveSuffix = "txt";
+inline constexpr const char* kTraceSaveFilter = "Excel Files (*.xls)|*.txt|All Files (*.*)|*.*||";
+
+class DebugWindow {
+ public:
+  // The rectangle is kept in the settings file at `settingsPath`.
+  DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::string settingsPath);
+
+  // Moves the window to the stored rectangle (or the defaults), brought onto
+  // a screen when it would be off every one.
+  void OnInitDialog();
+  // Writers stop posting, and the window's rectangle is stored when it differs
+  // from the one it opened with and the settings file exists (a settings file
+  // is never made just for a window position).
+  platform::ProfileWriteResult OnDestroy();
+
+  // Showing, moving or resizing brings the list up to date.
+  void OnShowWindow(bool shown);
+  void OnMove();
+  void OnSize();
+
+  void dispatch(uint32_t message);
+  void OnTimer(int id);
+
+  // Double click: save the trace as tab-separated text.
+  void OnLButtonDblClk();
+  // Right-button double click: clear the trace.
+  void OnRButtonDblClk();
+  // F1: the debug window has no help.
+  bool OnHelpInfo() const { return true; }
+
+  TraceRefresh& refresh() { return refresh_; }
+
+ private:
+  diag::TraceRing& ring_;
+  DebugWindowView& view_;
+  std::string settingsPath_;
+  WindowRect openedWith_;
+  bool destroyed_ = false;
+  TraceRefresh refresh_;
+};
+
+}  // namespace app

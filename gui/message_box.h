@@ -1,0 +1,13 @@
+// The message box a window logic asks for, shown modally over `owner`.
+#pragma once
+
+#include <QWidget>
+
+#include "app/dialog/dialog_view.h"
+
+namespace gui {
+
+// True for OK or Yes.
+bool execMessageBox(QWidget* owner, const app::MessageBoxRequest& request);
+
+}  // namespace gui

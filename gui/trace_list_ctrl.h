@@ -1,0 +1,45 @@
+// xListCtrl: the debug window's trace list (control 1010), a virtual report
+// list in white on teal over the trace ring. A double click saves the trace,
+// a right-button double click clears it; the window decides what that does.
+#pragma once
+
+#include <QTableView>
+#include <functional>
+
+#include "diag/trace_ring.h"
+#include "gui/trace_list_model.h"
+
+namespace gui {
+
+inline constexpr int kTraceListControl = 1010;
+inline constexpr int kTraceToolTipDelayMs = 1000;
+inline constexpr int kTraceColumnWidths[diag::kTraceColumnCount] = {50, 427, 147, 52, 80};
+
+// "Courier New" 10 points, or the closest monospace face.
+QFont traceListFont();
+QString traceListToolTip();
+
+class xListCtrl final : public QTableView {
+ public:
+  xListCtrl(const diag::TraceRing& ring, QWidget* parent);
+
+  TraceListModel& traceModel() { return model_; }
+  void setRowCount(int rows) { model_.setRowCount(rows); }
+  void ensureRowVisible(int row);
+
+  void onDoubleClick(std::function<void()> handler) { onDoubleClick_ = std::move(handler); }
+  void onRightDoubleClick(std::function<void()> handler) {
+    onRightDoubleClick_ = std::move(handler);
+  }
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  TraceListModel model_;
+  std::function<void()> onDoubleClick_;
+  std::function<void()> onRightDoubleClick_;
+};
+
+}  // namespace gui
