@@ -15,8 +15,8 @@ constexpr const char* kInsert = "CSFCS::InsertIntoTable";
 constexpr const char* kCaption = "SFC";
 constexpr const char* kModelLineCommand = "GET_MODELNO_LINE";
 constexpr const char* kColumnList =
-    "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,BARCODE,RESULT,DEFECT_CODE,DEFECT_"
-    "DESCRIPTION";
+    "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,"
+    "BARCODE,RESULT,DEFECT_CODE,DEFECT_DESCRIPTION";
 
 // The answer is the body with one trailing line end removed.
 std::string withoutLineEnd(std::string body) {

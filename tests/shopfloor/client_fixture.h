@@ -18,8 +18,8 @@ namespace shopfloortest {
 
 inline constexpr const char* kBarcode = "SN0000000001";
 inline constexpr const char* kColumns =
-    "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,BARCODE,RESULT,DEFECT_CODE,DEFECT_"
-    "DESCRIPTION";
+    "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,"
+    "BARCODE,RESULT,DEFECT_CODE,DEFECT_DESCRIPTION";
 
 struct ClientOptions {
   bool enableSfc = true;
