@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "isp/run_results.h"
+#include "isp/worker_thread.h"
 
 namespace isp {
 namespace {
@@ -13,6 +14,9 @@ IspContext& context = *new IspContext;
 IspContext& ispContext() { return context; }
 
 void resetIspContext() {
+  // A run's worker sets its done flag a moment before it ends; a reset in
+  // that moment would make it look like a run still going.
+  engineWorker().join();
   context.errorCode.store(0);
   context.progressPercent.store(0);
   context.doneFlag.store(0);

@@ -12,9 +12,7 @@
 namespace isp {
 namespace {
 
-// Never destroyed: joining at process end would hold the exit until a run
-// ends, and a worker must never find its thread object gone.
-WorkerThread& workerThread = *new WorkerThread;
+WorkerThread& workerThread = engineWorker();
 
 // What a start answers while the previous run's worker still runs. The code
 // of a step that cannot run, as when no worker thread can be created; it is

@@ -19,12 +19,21 @@ bool launchStdThread(std::thread& thread, std::function<void()> body) {
 
 void installThreadLauncher(ThreadLauncher launcher) { installedLauncher.store(launcher); }
 
-WorkerThread::~WorkerThread() {
+WorkerThread::~WorkerThread() { join(); }
+
+void WorkerThread::join() {
   if (thread_.joinable()) thread_.join();
 }
 
+WorkerThread& engineWorker() {
+  // Never destroyed: joining at process end would hold the exit until a run
+  // ends, and a worker must never find its thread object gone.
+  static WorkerThread& worker = *new WorkerThread;
+  return worker;
+}
+
 bool WorkerThread::start(std::function<void()> body) {
-  if (thread_.joinable()) thread_.join();
+  join();
   const ThreadLauncher launcher = installedLauncher.load();
   running_.store(true, std::memory_order_release);
   const bool started =

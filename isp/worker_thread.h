@@ -26,10 +26,15 @@ class WorkerThread {
   bool start(std::function<void()> body);
   // True from start until the body has returned.
   bool running() const { return running_.load(std::memory_order_acquire); }
+  // Waits for the last worker to end.
+  void join();
 
  private:
   std::thread thread_;
   std::atomic<bool> running_{false};
 };
+
+// The engine's one worker holder.
+WorkerThread& engineWorker();
 
 }  // namespace isp
