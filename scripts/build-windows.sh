@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tests=(isp_core_tests isp_c_interface_test engine_run_tests image_tests image_reader_tests sim_tests)
+tests=(isp_core_tests isp_boot_page_tests isp_c_interface_test engine_run_tests image_tests image_reader_tests sim_tests)
 targets=(tavrel-isp snx-demo-image)
 if [ "${1:-}" = "--tests" ]; then
   targets+=("${tests[@]}")

@@ -16,8 +16,9 @@ cleanup() {
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
-# One Wine server for all the runs below, instead of one per process.
-"$wine" wineboot --init >/dev/null 2>&1
+# One Wine server for all the runs below, instead of one per process; the
+# Wine folder is made once, before the tests.
 /usr/lib/wine/wineserver -p
+"$wine" wineboot --init >/dev/null 2>&1
 
 ctest --test-dir build-windows --output-on-failure -j"$(nproc)" "$@"

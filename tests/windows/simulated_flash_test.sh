@@ -36,7 +36,7 @@ run --version
 check "tavrel-isp.exe --version" test "$(cat out.txt)" = "tavrel-isp $version"
 
 "$wine" "$demo_image" --chip SN8F2251 --seed 1 --out demo.sn8 >/dev/null
-"$wine" "$demo_image" --chip SN32F249 --seed 2 --out demo.hex >/dev/null
+"$wine" "$demo_image" --chip SN32F24x --seed 2 --out demo.hex >/dev/null
 check "the demo images were written" test -s demo.sn8 -a -s demo.hex
 
 # The real clock: every wait of the protocol on Windows' timers.
@@ -44,8 +44,8 @@ run flash --simulate --chip SN8F2251 --quiet demo.sn8
 check "flash --simulate --chip SN8F2251 passes on the real clock" test "$(status)" = 0
 check "... and says PASS" grep -q PASS out.txt
 
-run flash --simulate --virtual-clock --chip SN32F249 --json demo.hex
-check "an SN32F249 image (Intel HEX) passes" test "$(status)" = 0
+run flash --simulate --virtual-clock --chip SN32F24x --json demo.hex
+check "an SN32F24x image (Intel HEX) passes" test "$(status)" = 0
 check "... with one JSON report of PASS" grep -Eq '"result": ?"PASS"' out.txt
 
 run flash --simulate --virtual-clock --chip SN8F2251 --sim keyboards=3 --parallel --json demo.sn8
