@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Cross-builds tavrel-isp.exe for 64-bit Windows with MinGW-w64 (build-windows)
-# and zips it with its README:
+# Cross-builds tavrel-isp.exe for 64-bit Windows with MinGW-w64 (build-windows,
+# optimised) and zips it with its README:
 #   build-windows/tavrel-isp-VERSION-windows-x64.zip
-# With --tests it also builds the engine, image and simulator tests that
-# scripts/run-windows-tests.sh runs under Wine. The desktop program stays
-# Linux-only (Debian has no Qt for MinGW).
+# With --tests it builds instead, without optimisation (a quicker build for
+# CI), tavrel-isp.exe and the engine, image and simulator tests that
+# scripts/run-windows-tests.sh runs under Wine (build-windows-tests). The
+# desktop program stays Linux-only (Debian has no Qt for MinGW).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tests=(isp_core_tests isp_boot_page_tests isp_c_interface_test engine_run_tests image_tests image_reader_tests sim_tests)
-targets=(tavrel-isp snx-demo-image)
+./scripts/install-deps.sh
+configure() {  # configure FOLDER BUILD_TYPE
+  cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE="$2" \
+    -DSNX_WERROR=ON -DSNX_BUILD_GUI=OFF -DSNX_BUILD_BENCH=OFF >/dev/null
+}
+
 if [ "${1:-}" = "--tests" ]; then
-  targets+=("${tests[@]}")
+  configure build-windows-tests ""
+  # One target that needs them all, so that make builds them in parallel.
+  cmake --build build-windows-tests -j"$(nproc)" --target windows_tests
+  exit 0
 fi
 
-./scripts/install-deps.sh
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DSNX_WERROR=ON -DSNX_BUILD_GUI=OFF -DSNX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-windows -j"$(nproc)" --target "${targets[@]}"
+configure build-windows Release
+cmake --build build-windows -j"$(nproc)" --target tavrel-isp
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 staging=build-windows/zip/tavrel-isp-$version-windows-x64
@@ -27,7 +33,7 @@ cp build-windows/cli/tavrel-isp.exe "$staging/"
 x86_64-w64-mingw32-strip "$staging/tavrel-isp.exe"
 # Windows' own editors want CR LF line ends.
 sed 's/$/\r/' packaging/windows/README-Windows.txt >"$staging/README.txt"
-sed 's/$/\r/' packaging/Config.ini.example | sed '/^; Copy this file there/,/Config.ini$/d' \
+sed 's/$/\r/' packaging/Config.ini.example | sed '/^; Copy this file there/,/Config.ini\r$/d' \
   >"$staging/Config.ini.example"
 zip_file=$PWD/build-windows/tavrel-isp-$version-windows-x64.zip
 rm -f "$zip_file"

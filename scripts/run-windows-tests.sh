@@ -21,4 +21,4 @@ trap cleanup EXIT
 /usr/lib/wine/wineserver -p
 "$wine" wineboot --init >/dev/null 2>&1
 
-ctest --test-dir build-windows --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir build-windows-tests --output-on-failure -j"$(nproc)" "$@"
