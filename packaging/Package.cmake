@@ -8,10 +8,10 @@ set(CPACK_PACKAGE_VENDOR "tavrel")
 set(CPACK_PACKAGE_CONTACT "tavrel developers <tavrel@localhost>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Firmware update tool for USB keyboards (ISP boot loader over HID)")
-set(CPACK_PACKAGE_DESCRIPTION
-    "tavrel-isp, a command-line flasher, and KorvelDIRuriveTool, a desktop update station,\n"
-    "write new firmware into USB keyboards with SN8F22xx and SN32F2xx controllers through\n"
-    "their ISP boot loader, with a simulated keyboard for trials without hardware.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "tavrel-isp, a command-line flasher, and KorvelDIRuriveTool, a desktop update station,\n"
+       "write new firmware into USB keyboards with SN8F22xx and SN32F2xx controllers through\n"
+       "their ISP boot loader, with a simulated keyboard for trials without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

@@ -33,8 +33,11 @@ cp build-windows/cli/tavrel-isp.exe "$staging/"
 x86_64-w64-mingw32-strip "$staging/tavrel-isp.exe"
 # Windows' own editors want CR LF line ends.
 sed 's/$/\r/' packaging/windows/README-Windows.txt >"$staging/README.txt"
-sed 's/$/\r/' packaging/Config.ini.example | sed '/^; Copy this file there/,/Config.ini\r$/d' \
-  >"$staging/Config.ini.example"
+{
+  echo "; Config.ini for tavrel-isp.exe: keep it beside tavrel-isp.exe (or give --config FILE)."
+  echo "; Image file names are relative to its folder."
+  sed -n '/^\[SETTING\]/,$p' packaging/Config.ini.example
+} | sed 's/$/\r/' >"$staging/Config.ini.example"
 zip_file=$PWD/build-windows/tavrel-isp-$version-windows-x64.zip
 rm -f "$zip_file"
 (cd build-windows/zip && zip -q -r "$zip_file" "tavrel-isp-$version-windows-x64")
