@@ -40,7 +40,6 @@ Settings readSettings(const std::string& path) {
   Settings settings;
   const Reader read(path);
   SettingSection& setting = settings.setting;
-  ShopFloorControlSection& sfc = settings.shopFloorControl;
 
   // What the main window reads first, the device parameters among it.
   read.text(kSettingSection, "ProjectName", setting.projectName);
@@ -48,6 +47,7 @@ Settings readSettings(const std::string& path) {
   read.number(kTestItemSection, "FW_Version", settings.testItem.fwVersion);
   read.number(kTestItemSection, "FW_Update", settings.testItem.fwUpdate);
   read.number(kEquipmentSection, "bUSB", settings.equipment.usb);
+  read.number(kSettingSection, "Wizard", setting.wizard);
   settings.usb = devio::readUsbSection(path);
 
   // What the update page reads when it is created.
@@ -59,16 +59,7 @@ Settings readSettings(const std::string& path) {
   // What depends on an existing file: without one, every value is its default anyway.
   if (platform::PathFileExistsW(path)) {
     read.number(kSettingSection, "BardcodeLength", setting.barcodeLength);
-    read.flag(kShopFloorControlSection, "EnableSFC", sfc.enableSfc);
-    read.flag(kShopFloorControlSection, "EnableCheckStation", sfc.enableCheckStation);
-    read.text(kShopFloorControlSection, "ProductName", sfc.productName);
-    read.text(kShopFloorControlSection, "TableName", sfc.tableName);
-    read.text(kShopFloorControlSection, "ModelNO", sfc.modelNo);
-    read.text(kShopFloorControlSection, "LineCode", sfc.lineCode);
-    read.text(kShopFloorControlSection, "StationCode", sfc.stationCode);
-    read.text(kShopFloorControlSection, "ProcessNO", sfc.processNo);
-    read.text(kShopFloorControlSection, "MachineNO", sfc.machineNo);
-    read.text(kShopFloorControlSection, "TestVersion", sfc.testVersion);
+    settings.shopFloorControl = readShopFloorControl(path);
   }
 
   // What the debug window reads when it opens.
@@ -77,6 +68,24 @@ Settings readSettings(const std::string& path) {
   read.number(kWindowRectSection, "Debug.right", settings.debugWindow.right);
   read.number(kWindowRectSection, "Debug.bottom", settings.debugWindow.bottom);
   return settings;
+}
+
+ShopFloorControlSection readShopFloorControl(const std::string& path) {
+  ShopFloorControlSection sfc;
+  if (!platform::PathFileExistsW(path)) return sfc;
+  const Reader read(path);
+  read.flag(kShopFloorControlSection, "EnableSFC", sfc.enableSfc);
+  read.flag(kShopFloorControlSection, "EnableCheckStation", sfc.enableCheckStation);
+  read.text(kShopFloorControlSection, "ProductName", sfc.productName);
+  read.text(kShopFloorControlSection, "TableName", sfc.tableName);
+  read.text(kShopFloorControlSection, "ModelNO", sfc.modelNo);
+  read.text(kShopFloorControlSection, "LineCode", sfc.lineCode);
+  read.text(kShopFloorControlSection, "StationCode", sfc.stationCode);
+  read.text(kShopFloorControlSection, "ProcessNO", sfc.processNo);
+  read.text(kShopFloorControlSection, "MachineNO", sfc.machineNo);
+  read.text(kShopFloorControlSection, "TestVersion", sfc.testVersion);
+  read.text(kShopFloorControlSection, "ServiceUrl", sfc.serviceUrl);
+  return sfc;
 }
 
 std::vector<SettingLine> listSettings(const Settings& settings) {
@@ -96,6 +105,7 @@ std::vector<SettingLine> listSettings(const Settings& settings) {
   add(kSettingSection, "Delay_CheckISPProcessStatus", number(setting.checkIspProcessStatusDelayMs));
   add(kSettingSection, "ISPPassword", "***");
   add(kSettingSection, "BootPageFile", setting.bootPageFile);
+  add(kSettingSection, "Wizard", number(setting.wizard));
   add(kTestItemSection, "FW_Update", number(settings.testItem.fwUpdate));
   add(kTestItemSection, "FW_Version", number(settings.testItem.fwVersion));
   add(kEquipmentSection, "bUSB", number(settings.equipment.usb));
@@ -119,6 +129,7 @@ std::vector<SettingLine> listSettings(const Settings& settings) {
   add(kShopFloorControlSection, "ProcessNO", sfc.processNo);
   add(kShopFloorControlSection, "MachineNO", sfc.machineNo);
   add(kShopFloorControlSection, "TestVersion", sfc.testVersion);
+  add(kShopFloorControlSection, "ServiceUrl", sfc.serviceUrl);
   add(kWindowRectSection, "Debug.left", number(settings.debugWindow.left));
   add(kWindowRectSection, "Debug.top", number(settings.debugWindow.top));
   add(kWindowRectSection, "Debug.right", number(settings.debugWindow.right));

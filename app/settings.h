@@ -21,6 +21,7 @@ struct SettingSection {
   int32_t checkIspProcessStatusDelayMs = 100;
   std::string ispPassword = "40719253";                 // never traced, printed or shown
   std::string bootPageFile = "SN8F2267D_BootPage.bin";  // relative to the program folder
+  int32_t wizard = 0;  // non-zero: the desktop window is the end user's wizard
 };
 
 struct TestItemSection {
@@ -43,6 +44,7 @@ struct ShopFloorControlSection {
   std::string processNo;
   std::string machineNo;
   std::string testVersion;
+  std::string serviceUrl;  // the shop-floor service, e.g. http://sfc.example:8080/sfc; no default
 };
 
 struct WindowRect {
@@ -64,6 +66,10 @@ struct Settings {
 // Reads every setting in the order of the program's start-up; missing keys,
 // sections or file give the defaults above.
 Settings readSettings(const std::string& path = settingsPath());
+
+// Section [ShopFloorControl] alone, for the shop-floor client's own load;
+// read only from an existing file, as the whole record above.
+ShopFloorControlSection readShopFloorControl(const std::string& path = settingsPath());
 
 // One line per setting as "Section.Key" and its value as text, in the order
 // of the fields; the ISP password shows as "***".

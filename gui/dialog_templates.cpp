@@ -1,6 +1,7 @@
 #include "gui/dialog_templates.h"
 
 #include "app/dialog/dialog_ids.h"
+#include "app/wizard/wizard_strings.h"
 
 namespace gui {
 namespace {
@@ -51,14 +52,44 @@ constexpr ControlTemplate kAboutControls[] = {
     {1, K::DefaultPushButton, "OK", {113, 41, 50, 14}, true},
 };
 
+// The wizard pages: child windows without caption whose OK and Cancel are
+// never shown; the texts are replaced when a page is created.
+namespace w = app::wizard_control;
+constexpr ControlTemplate kWelcomeControls[] = {
+    {w::kWelcomeTitle, K::Label, app::kWelcomeTitleString, {20, 18, 176, 32}, true},
+    {w::kWelcomeText, K::Label, app::kWelcomeTextString, {20, 56, 177, 42}, true},
+    {1, K::DefaultPushButton, "OK", {198, 155, 50, 14}, false},
+    {2, K::PushButton, "Cancel", {252, 155, 50, 14}, false},
+};
+constexpr ControlTemplate kAcWarningControls[] = {
+    {w::kAcWarningText, K::Label, "Static", {20, 27, 261, 92}, true},
+    {1, K::DefaultPushButton, "OK", {198, 155, 50, 14}, false},
+    {2, K::PushButton, "Cancel", {252, 155, 50, 14}, false},
+};
+constexpr ControlTemplate kContinueControls[] = {
+    {w::kContinueText, K::Label, "Static", {20, 16, 244, 110}, true},
+    {1, K::DefaultPushButton, "OK", {198, 155, 50, 14}, false},
+    {2, K::PushButton, "Cancel", {252, 155, 50, 14}, false},
+};
+
 constexpr DialogTemplate kMainDialog{102, "ROVuD FW Update", 333, 174, kMainControls};
 constexpr DialogTemplate kUpdatePage{129, "", 344, 159, kPageControls};
 constexpr DialogTemplate kAboutDialog{100, "About Tavrel", 170, 62, kAboutControls};
+constexpr DialogTemplate kWelcomePage{app::wizard_page::kWelcome, "", 309, 176, kWelcomeControls};
+constexpr DialogTemplate kAcWarningPage{app::wizard_page::kAcWarning, "", 309, 176, kAcWarningControls};
+constexpr DialogTemplate kContinuePage{app::wizard_page::kContinue, "", 309, 176, kContinueControls};
 
 }  // namespace
 
 const DialogTemplate& mainDialogTemplate() { return kMainDialog; }
 const DialogTemplate& updatePageTemplate() { return kUpdatePage; }
 const DialogTemplate& aboutDialogTemplate() { return kAboutDialog; }
+
+const DialogTemplate* wizardPageTemplate(int id) {
+  for (const DialogTemplate* page : {&kWelcomePage, &kAcWarningPage, &kContinuePage}) {
+    if (page->id == id) return page;
+  }
+  return nullptr;
+}
 
 }  // namespace gui

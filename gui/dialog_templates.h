@@ -40,5 +40,7 @@ struct DialogTemplate {
 const DialogTemplate& mainDialogTemplate();
 const DialogTemplate& updatePageTemplate();
 const DialogTemplate& aboutDialogTemplate();
+// The wizard pages 130, 131 and 132 (app::wizard_page); nullptr for another number.
+const DialogTemplate* wizardPageTemplate(int id);
 
 }  // namespace gui

@@ -7,17 +7,21 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 
 #include "app/dialog/dialog_ids.h"
 #include "diag/trace.h"
 #include "gui/about_dialog.h"
 #include "gui/control_factory.h"
 #include "gui/program_icon.h"
+#include "gui/tavrel_application.h"
+#include "gui/virtual_keys.h"
 #include "gui/window_thread.h"
 
 namespace gui {
@@ -54,7 +58,9 @@ CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
       page_(new CDIRuriveDlg(*this, dialogFont())),
       endProcess_(std::move(endProcess)),
       logic_(*this, *page_, std::move(identity)),
-      station_(logic_, *this) {
+      station_(logic_, *this),
+      wizardPages_(*this, controls_, *page_),
+      wizard_(logic_, *this, wizardPages_) {
   const DialogTemplate& dialog = mainDialogTemplate();
   setObjectName("dialog102");
   setFont(dialogFont());
@@ -70,17 +76,22 @@ CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
   page_->setTimerHandler([this] { logic_.page().OnTimer(); });
   logic_.setStation(&station_);
   connectCommands();
+  TavrelApplication::setKeyFilter(
+      [this](QObject* receiver, const QKeyEvent& keyDown) { return filterKey(receiver, keyDown); });
 }
 
 CTavrelDlg::~CTavrelDlg() {
+  TavrelApplication::setKeyFilter({});
   // A run thread may be waiting for this thread to show a change.
   while (station_.runActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   station_.joinRun();
 }
 
 void CTavrelDlg::initialise(std::optional<app::SimulationSetup> simulation) {
+  simulation_ = simulation;
   if (simulation) logic_.useSimulation(std::move(*simulation));
   logic_.OnInitDialog();
+  wizard_.OnInitDialog();
 }
 
 void CTavrelDlg::connectCommands() {
@@ -88,11 +99,35 @@ void CTavrelDlg::connectCommands() {
     connect(static_cast<QAbstractButton*>(controls_.at(id)), &QAbstractButton::clicked, this,
             [command = std::move(command)] { command(); });
   };
+  onClick(control::kNext, [this] { wizard_.OnNext(); });
   onClick(control::kExit, [this] { logic_.OnExit(); });
   onClick(control::kSelect, [this] { logic_.OnSelect(); });
   onClick(control::kFlash, [this] { logic_.OnFlash(); });
+  onClick(control::kSpace, [this] { station_.OnSpaceButton(); });
+  onClick(control::kCheck, [this] { station_.OnCheckButton(); });
+  onClick(control::kCheckFw, [this] { station_.OnCheckFw(); });
+  connect(static_cast<QLineEdit*>(controls_.at(control::kBarcode)), &QLineEdit::textChanged, this,
+          [this](const QString& text) { station_.OnBarcodeChanged(text.toStdString()); });
   connect(static_cast<QCheckBox*>(controls_.at(control::kEnableSfc)), &QCheckBox::clicked, this,
           [this](bool checked) { logic_.OnEnableSfc(checked); });
+}
+
+bool CTavrelDlg::filterKey(QObject* receiver, const QKeyEvent& keyDown) {
+  auto* widget = qobject_cast<QWidget*>(receiver);
+  if (widget == nullptr) return false;
+  QWidget* window = widget->window();
+  if (window != this && window != debugWindow_) return false;
+  const uint32_t virtualKey = virtualKeyOf(keyDown.key());
+  if (virtualKey != 0) return station_.xPreTranslateMessage(virtualKey);
+  return window == this && station_.barcodeTakesTypedText() && typeIntoBarcode(keyDown.text());
+}
+
+bool CTavrelDlg::typeIntoBarcode(const QString& text) {
+  auto* barcode = static_cast<QLineEdit*>(control(control::kBarcode));
+  const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+  if (!printable || !barcode->isEnabled()) return false;
+  barcode->setText(barcode->text() + text);  // the change reaches the station
+  return true;
 }
 
 QWidget* CTavrelDlg::control(int id) const {
@@ -201,6 +236,12 @@ void CTavrelDlg::postMessage(uint32_t message) {
   postToWindow(this, [this, message] { logic_.dispatch(message); });
 }
 
+void CTavrelDlg::postKeyPress(uint32_t key) {
+  const int qtKey = qtKeyOf(key);
+  QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
+  QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
+}
+
 void CTavrelDlg::postToWindowThread(std::function<void()> task) { postToWindow(this, std::move(task)); }
 
 void CTavrelDlg::endProcess(int code) { endProcess_(code); }
@@ -217,6 +258,16 @@ void CTavrelDlg::reject() {
 void CTavrelDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.setSeparatorsCollapsible(false);
+  if (simulation_) {
+    // The simulated keyboard has no cable: these stand for pulling it and
+    // plugging it in again, through the same path as the kernel's notices.
+    const auto announce = [this](platform::UsbDeviceEvent event) {
+      station_.announceDeviceNotice(
+          platform::usbDeviceNotice(event, simulation_->vendorId, simulation_->productId, "sim-1"));
+    };
+    menu.addAction("Simulate &Plug-Out", this, [announce] { announce(platform::UsbDeviceEvent::Removal); });
+    menu.addAction("Simulate Plug-&In", this, [announce] { announce(platform::UsbDeviceEvent::Arrival); });
+  }
   menu.addSeparator();
   menu.addAction("&About Tavrel...", this, [this] { showAboutBox(); });
   menu.exec(event->globalPos());

@@ -10,9 +10,11 @@
 
 #include "app/dialog/dialog_view.h"
 #include "app/main_dialog/main_dialog.h"
+#include "app/wizard/wizard.h"
 #include "gui/debug_window.h"
 #include "gui/status_text_control.h"
 #include "gui/update_page_widget.h"
+#include "gui/wizard_pages.h"
 #include "station/station.h"
 
 namespace gui {
@@ -31,6 +33,8 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
 
   app::MainDialog& logic() { return logic_; }
   station::Station& station() { return station_; }
+  app::Wizard& wizard() { return wizard_; }
+  WizardPages& wizardPages() { return wizardPages_; }
   CDIRuriveDlg& page() { return *page_; }
   QWidget* control(int id) const;
   CStaticEx* statusControl(int id) const;
@@ -54,6 +58,7 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
   bool debugWindowShown() const override;
   void showDebugWindow(bool shown) override;
   void postMessage(uint32_t message) override;
+  void postKeyPress(uint32_t key) override;
   void postToWindowThread(std::function<void()> task) override;
   void endProcess(int code) override;
 
@@ -64,14 +69,21 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
 
  private:
   void connectCommands();
+  // The station's key filter applies to this window and the debug window.
+  bool filterKey(QObject* receiver, const QKeyEvent& keyDown);
+  // In shop-floor mode a scanner's characters go to the hidden barcode field.
+  bool typeIntoBarcode(const QString& text);
   void showAboutBox();
 
+  std::optional<app::SimulationSetup> simulation_;
   std::map<int, QWidget*> controls_;
   CDIRuriveDlg* page_ = nullptr;
   DebugDlg* debugWindow_ = nullptr;
   ProcessEnd endProcess_;
   app::MainDialog logic_;
   station::Station station_;
+  WizardPages wizardPages_;
+  app::Wizard wizard_;
 };
 
 }  // namespace gui

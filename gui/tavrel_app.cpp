@@ -13,6 +13,7 @@
 #include "diag/product_version.h"
 #include "gui/main_window.h"
 #include "gui/program_icon.h"
+#include "gui/tavrel_application.h"
 
 namespace gui {
 namespace {
@@ -53,7 +54,7 @@ int CTavrelApp::run(int argc, char** argv) {
   }
   if (!options.configPath.empty()) app::useSettingsFile(options.configPath);
 
-  QApplication application(argc, argv);
+  TavrelApplication application(argc, argv);
   QApplication::setWindowIcon(programIcon());
   const app::ProgramIdentity identity{applicationName(argv[0]), diag::productVersion()};
 

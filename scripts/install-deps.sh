@@ -12,6 +12,8 @@ packages=(
   libcurl4-openssl-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev
+  python3             # tools/shopfloor-service.py and its test; scripts/make-icon.py
+  libcpp-httplib-dev  # tests only: a real HTTP server on the loopback for the shop-floor client
   libbenchmark-dev
   fuse3 libfuse3-dev
   clang libclang-rt-14-dev  # libFuzzer and its sanitizers: scripts/run-fuzz-smoke.sh

@@ -50,10 +50,10 @@ bool DeviceWatch::IsDevicePresent(uint16_t vendorId, uint16_t productId) const {
                      [&target](const std::string& id) { return id.find(target) != std::string::npos; });
 }
 
-void DeviceWatch::OnDeviceChange(const platform::UsbDeviceNotice& notice, bool usbEquipment,
+bool DeviceWatch::OnDeviceChange(const platform::UsbDeviceNotice& notice, bool usbEquipment,
                                  bool shopFloorControl) {
   const std::string& name = notice.deviceInterfaceName;
-  if (name.size() <= 4 || name.find('#') == std::string::npos) return;
+  if (name.size() <= 4 || name.find('#') == std::string::npos) return false;
   const std::string target = targetText(
       static_cast<uint16_t>(platform::GetPrivateProfileIntW("USB", "VID", 0, settingsPath_)),
       static_cast<uint16_t>(platform::GetPrivateProfileIntW("USB", "PID", 0, settingsPath_)));
@@ -61,19 +61,20 @@ void DeviceWatch::OnDeviceChange(const platform::UsbDeviceNotice& notice, bool u
   if (notice.event == platform::UsbDeviceEvent::Arrival) {
     diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]", name.c_str());
     diag::PrintDebugMessage(0, "Plug-In : %s", name.c_str());
-    if (!isTarget) return;
+    if (!isTarget) return false;
     if (usbEquipment) view_.setStatusBackground(app::control::kUsbIndicator, app::colour::kGreen);
     view_.setStatusTextColour(app::control::kHint, app::colour::kBlack);
     view_.setStatusBackground(app::control::kHint, app::colour::kYellow);
     view_.setStatusFontHeight(app::control::kHint, 20);
     view_.setStatusText(app::control::kHint,
                         shopFloorControl ? "Input Barcode to Start" : "Press \"Space\" to Start");
-    return;
+    return true;
   }
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnDeviceChange(): [Plug-Out : %s]", name.c_str());
-  if (!isTarget) return;
+  if (!isTarget) return false;
   if (usbEquipment) view_.setStatusBackground(app::control::kUsbIndicator, app::colour::kRed);
   view_.setStatusText(app::control::kHint, "to Plug in Device...");
+  return true;
 }
 
 }  // namespace station

@@ -29,7 +29,8 @@ class DeviceWatch {
   void OnRegisterDeviceNotification(NoticeHandler onWindowThread);
   bool IsDevicePresent(uint16_t vendorId, uint16_t productId) const;
   // A notice on the window thread; `shopFloorControl` picks the start prompt.
-  void OnDeviceChange(const platform::UsbDeviceNotice& notice, bool usbEquipment, bool shopFloorControl);
+  // True when it was about the configured keyboard.
+  bool OnDeviceChange(const platform::UsbDeviceNotice& notice, bool usbEquipment, bool shopFloorControl);
 
  private:
   app::DialogView& view_;

@@ -1,5 +1,7 @@
 #include "station/station.h"
 
+#include <algorithm>
+
 #include "app/dialog/dialog_ids.h"
 #include "app/program_folder.h"
 #include "diag/trace.h"
@@ -10,16 +12,19 @@ namespace {
 namespace colour = app::colour;
 namespace control = app::control;
 
-// Defect rows of the shop-floor report: 0 for a pass, 30 for a failed update.
-constexpr int kPassDefectRow = 0;
-constexpr int kFailDefectRow = 30;
-
 }  // namespace
 
 Station::Station(app::MainDialog& dialog, app::DialogView& view)
-    : dialog_(dialog), view_(view), deviceWatch_(view, app::settingsPath()) {}
+    : dialog_(dialog), view_(view), deviceWatch_(view, app::settingsPath()), sfcs_(view) {
+  resultReport_ = [this](const std::string& result, int defectRow) { sfcs_.report(result, defectRow); };
+}
 
-Station::~Station() { joinRun(); }
+Station::~Station() {
+  closing_ = true;
+  dialog_.m_hEventTestCompleteUSB.set();  // a waiting USB item ends now
+  if (usbWait_.joinable()) usbWait_.join();
+  joinRun();
+}
 
 void Station::joinRun() {
   if (runThread_.joinable()) runThread_.join();
@@ -60,8 +65,20 @@ bool Station::IsDevicePresent(uint16_t vendorId, uint16_t productId) {
 }
 
 void Station::OnDeviceChange(const platform::UsbDeviceNotice& notice) {
-  deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0, dialog_.shopFloorControl());
+  const bool target =
+      deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0, dialog_.shopFloorControl());
+  if (!target) return;
+  // The station learns of the configured keyboard's plug-in and plug-out as
+  // a posted UM_DEVICE_MANAGER, as from a USB watcher.
+  const uint32_t event = notice.event == platform::UsbDeviceEvent::Arrival ? kPlugIn : kPlugOut;
+  view_.postToWindowThread([this, event] { UmDeviceManager(kDeviceManagerCode, event); });
 }
+
+void Station::announceDeviceNotice(const platform::UsbDeviceNotice& notice) {
+  view_.postToWindowThread([this, notice] { OnDeviceChange(notice); });
+}
+
+int Station::itemBox() const { return app::kItemBoxes[std::clamp(flags_.itemIndex.load(), 0, 2)]; }
 
 void Station::UmCall_Thread_Test() {
   if (runActive_) return;
@@ -81,71 +98,6 @@ void Station::UmCall_Thread_Test() {
     Thread_Test();
     runActive_ = false;
   });
-}
-
-void Station::Thread_Test() {
-  flags_.bTestRunning = true;
-  flags_.bTestUSBDone = false;
-  diag::ClearTrace();
-  diag::PrintDebugMessage(0, "============ Test Start ============");
-  flags_.bPlugOutInTest = false;
-  view_.setStatusText(control::kResultBanner, "...");
-  view_.setStatusBackground(control::kResultBanner, colour::kLightGrey);
-  view_.setStatusFontHeight(control::kResultBanner, 24);
-  view_.setStatusText(control::kHint, "Wait for Result...");
-  dialog_.clearUpdateVerdict();
-  diag::PrintDebugMessage(0, "Thread_Test() : call Equipment_Open(FALSE)");
-  diag::PrintDebugMessage(0, "Equipment_Open() : start");
-  diag::PrintDebugMessage(0, "Equipment_Open() bAppStartup=%d", 0);
-  diag::PrintDebugMessage(0, "Equipment_Open() : end");
-
-  bool passed = true;
-  const app::Settings& settings = dialog_.settings();
-  if (settings.testItem.fwUpdate != 0) {
-    diag::PrintDebugMessage(0, "Thread_Test() : call Test_FW_Update()");
-    passed = Test_FW_Update();
-  }
-  if (passed && settings.equipment.usb != 0) diag::PrintDebugMessage(0, "Thread_Test() : call Test_USB()");
-  showVerdict(passed);
-  view_.setStatusText(control::kHint, "FW Update Finish");
-  diag::PrintDebugMessage(0, "============  Test End  ============");
-  flags_.bTestRunning = false;
-}
-
-void Station::showVerdict(bool passed) {
-  diag::PrintDebugMessage(0, passed ? "qib++: CTavrelDlg::Thread_Test(): [PASS]"
-                                    : "qib++: CTavrelDlg::Thread_Test(): [FAIL]");
-  view_.showControl(control::kResultBanner, true);
-  view_.setStatusBackground(control::kResultBanner, passed ? colour::kGreen : colour::kRed);
-  view_.setStatusTextColour(control::kResultBanner, colour::kWhite);
-  view_.setStatusFontHeight(control::kResultBanner, 80);
-  view_.setStatusText(control::kResultBanner, passed ? "PASS" : "FAIL");
-  if (resultReport_) resultReport_(passed ? "PASS" : "FAIL", passed ? kPassDefectRow : kFailDefectRow);
-}
-
-bool Station::Test_FW_Update() {
-  flags_.bTestDIRuriveBusy = true;
-  const int box = app::kItemBoxes[flags_.itemIndex % 3];
-  view_.setStatusTextColour(box, colour::kBlue);
-  view_.setStatusBackground(box, colour::kYellow);
-  diag::PrintDebugMessage(0, "============= Test_FW_Update");
-  app::UpdatePage& page = dialog_.page();
-  page.show(true);
-  page.setStatusText("Downloading...");
-  page.OnUpdateFW();
-  view_.enableControl(control::kNext, false);
-  view_.enableControl(control::kExit, false);
-  dialog_.m_hEventTestCompleteDIRurive.wait(kUpdateVerdictWaitMs);
-  page.show(false);
-  const bool passed = dialog_.updateVerdict() == 1;
-  view_.setStatusBackground(box, passed ? colour::kGreen : colour::kRed);
-  view_.setStatusText(box, passed ? "PASS" : "FAIL");
-  view_.setStatusTextColour(box, colour::kWhite);
-  ++flags_.itemIndex;
-  flags_.bTestDIRuriveBusy = false;
-  view_.enableControl(control::kNext, true);
-  view_.enableControl(control::kExit, true);
-  return passed;
 }
 
 }  // namespace station

@@ -44,6 +44,15 @@ inline constexpr uint32_t UM_FW_UPDATE_FAILED = kUser + 0x6C;
 inline constexpr uint32_t UM_DEVICE_MANAGER = kUser + 0x6D;
 }  // namespace message
 
+// Key codes the station's key filter looks at (the platform's virtual keys).
+namespace key {
+inline constexpr uint32_t VK_ESCAPE = 0x1B;
+inline constexpr uint32_t VK_SPACE = 0x20;
+inline constexpr uint32_t VK_F1 = 0x70;
+inline constexpr uint32_t VK_F2 = 0x71;
+inline constexpr uint32_t VK_F8 = 0x77;
+}  // namespace key
+
 // The item boxes in the order the station uses them.
 inline constexpr int kItemBoxes[3] = {control::kItemBox1, control::kItemBox2, control::kItemBox3};
 inline constexpr int kItemFrames[3] = {control::kItemFrame1, control::kItemFrame2, control::kItemFrame3};

@@ -77,6 +77,9 @@ class DialogView {
 
   // Queues a private message for the window thread, as a posted message.
   virtual void postMessage(uint32_t message) = 0;
+  // Posts a key-down and a key-up of `key` (a virtual key code) to the
+  // main window; they pass the key filter like typed keys.
+  virtual void postKeyPress(uint32_t key) = 0;
   // Queues any work for the window thread (device notices, run requests).
   virtual void postToWindowThread(std::function<void()> task) = 0;
   // Ends the process at once with `code`; nothing else runs.

@@ -5,6 +5,7 @@
 #include "app/dialog/dialog_ids.h"
 #include "app/main_dialog/window_title.h"
 #include "app/program_folder.h"
+#include "app/wizard/button_labels.h"
 #include "devio/usb_watch_parameters.h"
 #include "diag/text_format.h"
 #include "diag/trace.h"
@@ -34,7 +35,6 @@ MainDialog::MainDialog(DialogView& view, UpdatePageView& pageView, ProgramIdenti
     : view_(view), page_(pageView, view), identity_(std::move(identity)) {}
 
 bool MainDialog::OnInitDialog() {
-  pageIndex_ = 0;
   exitCode_ = -1;
   settingsPath_ = settingsPath();
   view_.createDebugWindow();
@@ -73,6 +73,8 @@ bool MainDialog::OnInitDialog() {
 void MainDialog::readSettingsAndTitle() {
   settingsFileExists_ = platform::PathFileExistsW(settingsPath_);
   settings_ = readSettings(settingsPath_);
+  // The end user's wizard has one item: the update its "Yes" starts.
+  if (settings_.setting.wizard != 0) settings_.testItem.fwUpdate = 1;
   view_.setWindowTitle(formatWindowTitle(identity_.applicationName, identity_.version,
                                          settings_.setting.projectName));
   if (settings_.equipment.usb != 0) devio::gParam.configure(&diag::processTrace(), settingsPath_);
@@ -82,6 +84,7 @@ void MainDialog::loadFromSettingsFile() {
   const std::string& fileName = settings_.setting.fileName;
   view_.setControlText(control::kFileName, fileName);
   page_.setImagePath(programFolder() + fileName);
+  station_->loadShopFloorSettings(settingsPath_);
   barcodeLength_ = settings_.setting.barcodeLength;
   enableSfc_ = settings_.shopFloorControl.enableSfc;
   view_.setChecked(control::kEnableSfc, enableSfc_);
@@ -126,6 +129,7 @@ void MainDialog::OnSelect() {
 
 void MainDialog::OnEnableSfc(bool checked) {
   enableSfc_ = checked;
+  station_->setShopFloorControl(checked);
   if (const auto written = writeEnableSfc(checked, settingsPath_); !written.ok) {
     view_.showMessage({"SFC", "Cannot store EnableSFC in " + settingsPath_ + ": " + written.message,
                        MessageIcon::Warning, MessageButtons::Ok});
@@ -164,8 +168,7 @@ int MainDialog::UmFwUpdateFailed() { return completeUpdate(0); }
 int MainDialog::completeUpdate(uint8_t verdict) {
   updateVerdict_ = verdict;
   m_hEventTestCompleteDIRurive.set();
-  view_.setControlText(control::kNext, "Finish");
-  view_.setControlText(control::kExit, "Exit");
+  SetButtonLabels(view_, ButtonLabels::FinishExit);
   view_.enableControl(control::kNext, true);
   view_.enableControl(control::kExit, true);
   return 1;

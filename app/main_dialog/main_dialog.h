@@ -61,7 +61,6 @@ class MainDialog {
   uint8_t updateVerdict() const { return updateVerdict_.load(); }
   void clearUpdateVerdict() { updateVerdict_ = 0; }
   int32_t exitCode() const { return exitCode_; }
-  int32_t pageIndex() const { return pageIndex_; }
 
   platform::AutoResetEvent m_hEventTestCompleteDIRurive{"m_hEventTestCompleteDIRurive"};
   platform::AutoResetEvent m_hEventTestCompleteUSB{"m_hEventTestCompleteUSB"};
@@ -84,7 +83,6 @@ class MainDialog {
   bool settingsFileExists_ = false;
   bool enableSfc_ = false;
   int32_t barcodeLength_ = 12;
-  int32_t pageIndex_ = 0;
   int32_t exitCode_ = -1;
   std::atomic<uint8_t> updateVerdict_{0};
 };

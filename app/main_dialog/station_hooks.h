@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace app {
 
@@ -18,6 +19,10 @@ class StationHooks {
   virtual void resetDisplay() = 0;
   virtual void OnRegisterDeviceNotification() = 0;
   virtual bool IsDevicePresent(uint16_t vendorId, uint16_t productId) = 0;
+  // The shop-floor client's settings, read when the settings file exists.
+  virtual void loadShopFloorSettings(const std::string& settingsPath) = 0;
+  // The "Enable" check box switched shop-floor-control mode.
+  virtual void setShopFloorControl(bool enabled) = 0;
   // UM_CALL_THREAD_TEST reached the window thread.
   virtual void UmCall_Thread_Test() = 0;
 };

@@ -69,7 +69,7 @@ bool UpdateController::StartIsp() {
   if (events_.progress) events_.progress(0);
 
   trace(START_ISP "[ call SnxISP_SetPassword() ]");
-  if (!SnxISP_SetPassword(ConvertUnicodeToAnsi(target_.password, events_.warning).c_str())) {
+  if (!SnxISP_SetPassword(ConvertUnicodeToAnsi(target_.password, events_.warning, TextKind::Secret).c_str())) {
     return failWithEngineError(START_ISP "[ SnxISP_SetPassword() Failed ]");
   }
   trace(START_ISP "[ call SnxISP_SetChipName() ]");

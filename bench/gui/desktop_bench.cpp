@@ -1,17 +1,23 @@
 // The desktop program offscreen, on the real clock:
 // - start-up: from the QApplication to the main window's first paint;
 // - the window thread's longest stall while a simulated keyboard is updated
-//   and the page polls every 100 ms: a 1 ms timer notes how late it fires.
+//   and the page polls every 100 ms: a 1 ms timer notes how late it fires;
+// - the whole program's processor time during a run (without the probe
+//   timer) and while it sits idle for 10 s, in percent of one core.
 //
 //   desktop_bench [RUNS]
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QTimer>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "app/dialog/dialog_ids.h"
@@ -45,6 +51,32 @@ void prepareStation(const fs::path& folder) {
       << "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nDelay_CheckISPProcessStatus=100\n"
          "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n";
   app::setProgramFolder(folder.string());
+}
+
+// User and system time of the whole process.
+double processorSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Serves the window thread for `seconds` of real time; answers the share of
+// one core the process used meanwhile.
+double processorShareWhile(const std::function<bool()>& keepGoing) {
+  QElapsedTimer wall;
+  wall.start();
+  const double before = processorSeconds();
+  // The program's own event loop, looked in on every 100 ms: processEvents
+  // with a time limit would spin and measure itself.
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (!keepGoing()) loop.quit();
+  });
+  check.start(100);
+  loop.exec();
+  return 100.0 * (processorSeconds() - before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
 }
 
 }  // namespace
@@ -84,12 +116,20 @@ int main(int argc, char** argv) {
     window.logic().OnFlash();
     const auto banner = [&] { return window.statusControl(app::control::kResultBanner)->text(); };
     while (!window.station().runActive()) QApplication::processEvents(QEventLoop::AllEvents, 1);
-    while (window.station().runActive()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    processorShareWhile([&] { return window.station().runActive(); });
     probe.stop();
     std::printf("run %d: %s in %.2f s, longest window-thread stall %.1f ms (1 ms timer)\n", run + 1,
                 qPrintable(banner()), static_cast<double>(runTimer.nsecsElapsed()) / 1e9,
                 static_cast<double>(longestGapNs) / 1e6 - 1.0);
   }
+
+  window.logic().OnFlash();
+  while (!window.station().runActive()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+  const double duringRun = processorShareWhile([&] { return window.station().runActive(); });
+  QElapsedTimer idle;
+  idle.start();
+  const double whileIdle = processorShareWhile([&] { return idle.elapsed() < 10000; });
+  std::printf("processor time: %.2f %% of one core during a run, %.3f %% while idle\n", duringRun, whileIdle);
   fs::remove_all(folder);
   std::fflush(stdout);
   std::_Exit(0);

@@ -1,11 +1,16 @@
 // Renders the main window offscreen in the states a user meets, into PNG
 // files: start-up without settings, idle with the keyboard attached, a run
-// half way, PASS and FAIL. The pictures of the README come from here.
+// half way, PASS and FAIL; and the end user's wizard: its three pages, the
+// power message on battery, the update half way and its end. The pictures of
+// the README come from here.
 //
 //   snx-screenshots OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +49,16 @@ void plugKeyboard(const fs::path& root, uint16_t vendorId, uint16_t productId) {
   fs::create_directory_symlink("../../../devices/usb1/1-1", root / "sys/bus/usb/devices/1-1");
 }
 
+// A laptop's mains adapter and battery, as the power status query reads them.
+void writePowerSupplies(const fs::path& root, bool onMains) {
+  const fs::path supplies = root / "sys/class/power_supply";
+  fs::remove_all(supplies);
+  writeFile(supplies / "AC/type", "Mains\n");
+  writeFile(supplies / "AC/online", onMains ? "1\n" : "0\n");
+  writeFile(supplies / "BAT0/type", "Battery\n");
+  writeFile(supplies / "BAT0/status", onMains ? "Charging\n" : "Discharging\n");
+}
+
 void serveUntil(const std::function<bool()>& done) {
   while (!done()) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -72,6 +87,55 @@ class Renderer {
     save(window, "main-window-start.png");
   }
 
+  // The end user's wizard over a simulated keyboard on the real clock: the
+  // pages, the power message on battery, then on mains the update.
+  void wizard(const fs::path& root) {
+    std::string error;
+    auto simulation = app::Simulation::start({true, false, {}}, "SN8F2251", {0x0C45, 0x7300}, error);
+    if (!simulation) {
+      std::fprintf(stderr, "snx-screenshots: %s\n", error.c_str());
+      std::exit(1);
+    }
+    const fs::path folder = work_ / "wizard";
+    writeDemoImage(folder / "firmware.sn8");
+    writeFile(folder / "Config.ini",
+              "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nWizard=1\n"
+              "[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n");
+    app::setProgramFolder(folder.string());
+    gui::CTavrelDlg window(kIdentity, [](int) {});
+    window.initialise(std::nullopt);
+    window.show();
+    serveUntil([] { return true; });
+    save(window, "wizard-welcome.png");
+    window.wizard().OnNext();
+    serveUntil([] { return true; });
+    save(window, "wizard-ac-warning.png");
+
+    writePowerSupplies(root, false);
+    // The message box is modal: picture it and close it from the event loop.
+    QTimer::singleShot(100, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        save(*box, "wizard-power-message.png");
+        box->accept();
+      }
+    });
+    window.wizard().OnNext();
+    writePowerSupplies(root, true);
+    window.wizard().OnNext();
+    window.wizard().OnNext();
+    serveUntil([] { return true; });
+    save(window, "wizard-continue.png");
+    window.wizard().OnNext();  // "Yes"
+    serveUntil([&] { return window.page().progressBar().value() >= 50; });
+    save(window, "wizard-update.png");
+    serveUntil([&] {
+      return !window.station().runActive() &&
+             static_cast<QPushButton*>(window.control(app::control::kNext))->text() == "Finish";
+    });
+    save(window, "wizard-finish.png");
+    fs::remove_all(root / "sys/class/power_supply");
+  }
+
   // The station with a simulated keyboard; `simSettings` may break it.
   void station(std::vector<std::string> simSettings, bool realClock, const char* halfWayName,
                const char* endName) {
@@ -83,10 +147,7 @@ class Renderer {
       std::exit(1);
     }
     const fs::path folder = work_ / "station";
-    sim::DemoImageRequest request;
-    request.chipName = "SN8F2251";
-    const auto image = sim::makeDemoImage(request, error);
-    writeFile(folder / "firmware.sn8", std::string(image->file.begin(), image->file.end()));
+    writeDemoImage(folder / "firmware.sn8");
     writeFile(folder / "Config.ini",
               "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nProjectName=Line 3 keyboards\n"
               "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n");
@@ -108,6 +169,14 @@ class Renderer {
   }
 
  private:
+  static void writeDemoImage(const fs::path& path) {
+    std::string error;
+    sim::DemoImageRequest request;
+    request.chipName = "SN8F2251";
+    const auto image = sim::makeDemoImage(request, error);
+    writeFile(path, std::string(image->file.begin(), image->file.end()));
+  }
+
   fs::path output_;
   fs::path work_;
 };
@@ -130,6 +199,7 @@ int main(int argc, char** argv) {
   renderer.startWithoutSettings();
   renderer.station({}, true, "main-window-running.png", "main-window-pass.png");
   renderer.station({"password=11111111"}, false, nullptr, "main-window-fail.png");
+  renderer.wizard(work / "root");
   fs::remove_all(work);
   return 0;
 }

@@ -92,11 +92,15 @@ std::optional<UsbDeviceNotice> parseUsbUevent(std::span<const char> message) {
   const auto instance = instanceOf(valueOf(*values, "DEVPATH"));
   if (!instance) return std::nullopt;
 
+  return usbDeviceNotice(notice.event, static_cast<uint16_t>(vendor), static_cast<uint16_t>(product), *instance);
+}
+
+UsbDeviceNotice usbDeviceNotice(UsbDeviceEvent event, uint16_t vendorId, uint16_t productId,
+                                std::string_view instance) {
   char identifiers[32];
-  std::snprintf(identifiers, sizeof identifiers, "VID_%04X&PID_%04X", vendor, product);
-  notice.deviceInterfaceName = "\\\\?\\USB#" + std::string(identifiers) + "#" +
-                               std::string(*instance) + "#" + std::string(kUsbDeviceClass);
-  return notice;
+  std::snprintf(identifiers, sizeof identifiers, "VID_%04X&PID_%04X", vendorId, productId);
+  return {event, "\\\\?\\USB#" + std::string(identifiers) + "#" + std::string(instance) + "#" +
+                     std::string(kUsbDeviceClass)};
 }
 
 std::optional<UsbDeviceNotice> usbNoticeFromDatagram(std::span<const char> message,

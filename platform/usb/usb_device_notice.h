@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,6 +22,10 @@ struct UsbDeviceNotice {
   UsbDeviceEvent event = UsbDeviceEvent::Arrival;
   std::string deviceInterfaceName;
 };
+
+// The notice for a device, named as above; `instance` is the kernel's name.
+UsbDeviceNotice usbDeviceNotice(UsbDeviceEvent event, uint16_t vendorId, uint16_t productId,
+                                std::string_view instance);
 
 // One uevent datagram ("add@/devices/...\0ACTION=add\0..."). nullopt for
 // messages of other subsystems, device types or actions, and for malformed

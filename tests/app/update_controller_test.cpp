@@ -222,4 +222,14 @@ TEST(ConvertUnicodeToAnsi, CutsALongTextAfterTheWarning) {
             std::string(259, 'b'));
 }
 
+TEST(ConvertUnicodeToAnsi, NeverQuotesASecretInTheWarning) {
+  const std::string password(300, '7');
+  std::vector<std::string> warnings;
+  const std::string converted = app::ConvertUnicodeToAnsi(
+      password, [&](const std::string& text) { warnings.push_back(text); }, app::TextKind::Secret);
+  EXPECT_EQ(converted, std::string(259, '7'));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "ConvertUnicodeToAnsi buffer length is not big enough\n\nUnicode string(301) : ***");
+}
+
 }  // namespace

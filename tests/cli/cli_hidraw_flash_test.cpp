@@ -3,42 +3,19 @@
 // runs as its own process on the real clock, as on a station.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "sim/demo_image.h"
 #include "sim/simulated_keyboard.h"
 #include "temporary_folder.h"
 #include "tests/cli/cli_process.h"
-#include "tests/platform/fake_hidraw/fake_hidraw_system.h"
-#include "tests/platform/fake_hidraw/sample_descriptors.h"
+#include "tests/platform/fake_hidraw/boot_loader_node.h"
 
 namespace clitest {
 namespace {
 
-// A hidraw node whose feature reports reach a simulated boot loader.
-class BootLoaderNode final : public fake_hidraw::FakeHidrawDevice {
- public:
-  explicit BootLoaderNode(sim::SimulatedKeyboard& keyboard) : keyboard_(keyboard) {}
-  int setFeature(std::span<const uint8_t> report) override {
-    return keyboard_.receiveFeature(report.subspan(1)) ? int(report.size()) : -EPIPE;
-  }
-  int getFeature(std::span<uint8_t> report) override {
-    return keyboard_.answerFeature(report.subspan(1)) ? int(report.size()) : -EPIPE;
-  }
-
- private:
-  sim::SimulatedKeyboard& keyboard_;
-};
-
 class CliHidraw : public ::testing::Test {
  protected:
   void plugIn(bool refuseOpen) {
-    fake_hidraw::FakeHidInterface isp;
-    isp.node = 3;
-    isp.vendorId = 0x0C45;
-    isp.productId = keyboard_.config().productId;
-    isp.reportDescriptor = fake_hidraw::vendorFeatureDescriptor(64);
-    isp.device = std::make_shared<BootLoaderNode>(keyboard_);
+    fake_hidraw::FakeHidInterface isp = fake_hidraw::bootLoaderInterface(keyboard_);
     isp.refuseOpen = refuseOpen;
     system_.plug(isp);
   }

@@ -41,6 +41,7 @@ ProgramFolderScope::ProgramFolderScope(const std::string& folder) {
   diag::ClearTrace();
   devio::gParam.VID = 0;  // loaded only when a start-up asks for it
   devio::gParam.PID = 0;
+  devio::gParam.bPlugInThenResetUI = 0;
 }
 
 ProgramFolderScope::~ProgramFolderScope() { app::setProgramFolder(""); }
@@ -63,13 +64,14 @@ std::string DesktopLogic::simulate(const std::string& chipName, std::vector<std:
   return image->suggestedFileName;
 }
 
-std::string DesktopLogic::stationSettings(const std::string& chipName, const std::string& extra) {
+std::string DesktopLogic::stationSettings(const std::string& chipName, const std::string& settingLines,
+                                          const std::string& sections) {
   const std::string image = simulate(chipName);
   char usb[64];
   std::snprintf(usb, sizeof usb, "[USB]\nVID=0x%04X\nPID=0x%04X\n", simulation_->vendorId(),
                 simulation_->productId());
-  return "[SETTING]\nFileName=" + image + "\nChipName=" + chipName +
-         "\n[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n" + usb + extra;
+  return "[SETTING]\nFileName=" + image + "\nChipName=" + chipName + "\n" + settingLines +
+         "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n" + usb + sections;
 }
 
 void DesktopLogic::runWindowThreadUntilIdle() {

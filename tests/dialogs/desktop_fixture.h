@@ -40,8 +40,10 @@ class DesktopLogic : public ::testing::Test {
   // Simulated keyboards of the chip on the virtual clock, and a demo image
   // for it in the program folder; answers the image's file name.
   std::string simulate(const std::string& chipName, std::vector<std::string> simSettings = {});
-  // Settings that run an update of the simulated keyboard as the station does.
-  std::string stationSettings(const std::string& chipName, const std::string& extra = "");
+  // Settings that run an update of the simulated keyboard as the station does;
+  // `settingLines` go into [SETTING], `sections` after the rest.
+  std::string stationSettings(const std::string& chipName, const std::string& settingLines = "",
+                              const std::string& sections = "");
 
   // Plays the window thread: delivers posted messages and fires the page's
   // poll timer until the station's run has ended.

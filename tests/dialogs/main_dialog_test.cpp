@@ -12,31 +12,13 @@
 #include "diag/trace.h"
 #include "platform/profile/profile.h"
 #include "tests/dialogs/desktop_fixture.h"
+#include "tests/dialogs/trace_lines.h"
 
 namespace dialogtest {
 namespace {
 
 namespace control = app::control;
 namespace colour = app::colour;
-
-std::vector<std::string> traceTexts() {
-  std::vector<std::string> lines;
-  diag::TraceRing& ring = diag::processTrace();
-  for (int32_t row = 0; row < ring.rowCount(); ++row) {
-    lines.push_back(ring.cellText(row, diag::TraceColumn::Data));
-  }
-  return lines;
-}
-
-bool tracedInOrder(const std::vector<std::string>& expected) {
-  const std::vector<std::string> lines = traceTexts();
-  auto from = lines.begin();
-  for (const std::string& line : expected) {
-    from = std::find(from, lines.end(), line);
-    if (from == lines.end()) return false;
-  }
-  return true;
-}
 
 using MainDialogStartUp = DesktopLogic;
 

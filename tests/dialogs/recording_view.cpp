@@ -99,6 +99,29 @@ void RecordingView::postMessage(uint32_t message) {
   queue_.push_back([message](const std::function<void(uint32_t)>& dispatch) { dispatch(message); });
 }
 
+void RecordingView::postKeyPress(uint32_t key) {
+  std::lock_guard lock(mutex_);
+  postedKeys_.push_back(key);
+  queue_.push_back([this, key](const std::function<void(uint32_t)>&) {
+    std::function<bool(uint32_t)> filter;
+    {
+      std::lock_guard lock(mutex_);
+      filter = keyFilter_;
+    }
+    if (filter) filter(key);
+  });
+}
+
+void RecordingView::setKeyFilter(std::function<bool(uint32_t)> filter) {
+  std::lock_guard lock(mutex_);
+  keyFilter_ = std::move(filter);
+}
+
+std::vector<uint32_t> RecordingView::postedKeys() const {
+  std::lock_guard lock(mutex_);
+  return postedKeys_;
+}
+
 void RecordingView::postToWindowThread(std::function<void()> task) {
   std::lock_guard lock(mutex_);
   queue_.push_back([task = std::move(task)](const std::function<void(uint32_t)>&) { task(); });

@@ -43,8 +43,12 @@ class RecordingView final : public app::DialogView {
   bool debugWindowShown() const override;
   void showDebugWindow(bool shown) override;
   void postMessage(uint32_t message) override;
+  void postKeyPress(uint32_t key) override;
   void postToWindowThread(std::function<void()> task) override;
   void endProcess(int code) override;
+
+  // Where posted key presses go when delivered (the station's key filter).
+  void setKeyFilter(std::function<bool(uint32_t)> filter);
 
   // Runs the queued messages and tasks in order, as the window thread would;
   // `dispatch` handles the private messages.
@@ -58,6 +62,7 @@ class RecordingView final : public app::DialogView {
   StatusState status(int control) const;
   std::vector<app::MessageBoxRequest> messages() const;
   std::vector<uint32_t> postedMessages() const;
+  std::vector<uint32_t> postedKeys() const;
   std::optional<int> endedWith() const;
   int debugWindowsCreated() const;
   std::optional<app::OpenFileRequest> lastOpenFileRequest() const;
@@ -75,6 +80,8 @@ class RecordingView final : public app::DialogView {
   std::map<int, StatusState> status_;
   std::vector<app::MessageBoxRequest> messages_;
   std::vector<uint32_t> postedMessages_;
+  std::vector<uint32_t> postedKeys_;
+  std::function<bool(uint32_t)> keyFilter_;
   std::deque<std::function<void(const std::function<void(uint32_t)>&)>> queue_;
   std::optional<int> endedWith_;
   int debugWindows_ = 0;

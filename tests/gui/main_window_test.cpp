@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
 #include "temporary_folder.h"
+#include "tests/shopfloor/loopback_service.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ class MainWindow : public ::testing::Test {
   ~MainWindow() override { app::setProgramFolder(""); }
 
   // Simulated keyboards on the virtual clock and settings that update them.
-  void prepareSimulatedStation() {
+  void prepareSimulatedStation(const std::string& moreSettings = "") {
     std::string error;
     simulation_ = app::Simulation::start({true, true, {}}, "SN8F2251", {}, error);
     ASSERT_TRUE(simulation_) << error;
@@ -48,7 +50,7 @@ class MainWindow : public ::testing::Test {
     std::snprintf(usb, sizeof usb, "VID=0x%04X\nPID=0x%04X\n", simulation_->vendorId(), simulation_->productId());
     test_support::writeBytes(folder_.file("Config.ini"),
                              std::string("[SETTING]\nFileName=demo.sn8\nChipName=SN8F2251\n"
-                                         "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n[USB]\n") + usb);
+                                         "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n[USB]\n") + usb + moreSettings);
   }
 
   test_support::TemporaryFolder folder_;
@@ -94,6 +96,48 @@ TEST_F(MainWindow, FlashUpdatesTheKeyboardAndTheProcessEndsWithZero) {
   EXPECT_EQ(window.page().statusText(), "Download Passed!");
   window.close();
   EXPECT_EQ(endedWith_, 0);
+}
+
+// A scanner types into the hidden barcode field; the service hears the model
+// query, the station check and the result row, in that order.
+TEST_F(MainWindow, AScannedBarcodeStartsARunThatTheShopFloorServiceRecords) {
+  shopfloortest::LoopbackService service;
+  prepareSimulatedStation("[ShopFloorControl]\nEnableSFC=1\nEnableCheckStation=1\nProductName=KB1\n"
+                          "TableName=T_FW\nStationCode=ST07\nServiceUrl=" + service.url() + "\n");
+  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}}, [this](int code) { endedWith_ = code; });
+  window.initialise(std::nullopt);
+  window.show();
+  QTest::keyClicks(&window, "SN0000000001");
+  processEventsUntil([&] { return window.station().runActive(); });
+  processEventsUntil([&] { return !window.station().runActive(); });
+
+  EXPECT_EQ(window.statusControl(control::kResultBanner)->text(), "PASS");
+  const auto requests = service.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].path, "/model-line");
+  EXPECT_EQ(requests[0].fields.at("barcode"), "SN0000000001");
+  EXPECT_EQ(requests[1].path, "/check-station");
+  EXPECT_EQ(requests[1].fields.at("station"), "ST07");
+  EXPECT_EQ(requests[2].path, "/insert-row");
+  EXPECT_EQ(requests[2].fields.at("table"), "T_FW");
+  EXPECT_EQ(requests[2].fields.at("values"), "M100,L7,ST07,,,SN0000000001,PASS,NA,NA");
+}
+
+TEST_F(MainWindow, EscapeNeverClosesItAndF8TogglesTheDebugWindowFromEitherWindow) {
+  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}}, [this](int code) { endedWith_ = code; });
+  window.initialise(std::nullopt);
+  window.show();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QTest::keyClick(window.control(control::kFlash), Qt::Key_Escape);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(endedWith_);
+
+  QTest::keyClick(window.control(control::kFlash), Qt::Key_F8);
+  ASSERT_TRUE(window.debugWindow()->isVisible());
+  QTest::keyClick(window.debugWindow(), Qt::Key_Escape);
+  EXPECT_TRUE(window.debugWindow()->isVisible());
+  QTest::keyClick(window.debugWindow(), Qt::Key_F8);
+  EXPECT_FALSE(window.debugWindow()->isVisible());
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 // their own so the presence query never reads this machine's devices.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
+
+#include "gui/tavrel_application.h"
 
 int main(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   const std::string root = ::mkdtemp(pattern);
   std::filesystem::create_directories(root + "/sys/bus/usb/devices");
   ::setenv("TAVREL_SYSTEM_ROOT", root.c_str(), 1);
-  QApplication application(argc, argv);
+  gui::TavrelApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
   std::filesystem::remove_all(root);

@@ -2,6 +2,8 @@
 // the process clock (the virtual one here, so a 20-second wait costs nothing).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/clock/clock.h"
@@ -25,8 +27,16 @@ TEST_F(AutoResetEventTest, OneSignalWakesOneWaitAndResets) {
   EXPECT_FALSE(event_.signalled());
   event_.set();
   event_.reset();
-  std::thread advancer([this] { clock_.advance(std::chrono::seconds(21)); });
+  // The clock moves on until the wait has given up, however late it started.
+  std::atomic<bool> gaveUp{false};
+  std::thread advancer([&] {
+    while (!gaveUp) {
+      clock_.advance(std::chrono::seconds(1));
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
   EXPECT_FALSE(event_.wait(20000));
+  gaveUp = true;
   advancer.join();
 }
 

@@ -67,3 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PowerCase>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+TEST(PowerStatusQuery, WithoutThePowerSupplyClassTheLineIsUnknown) {
+  test_support::TemporaryFolder sysfs;
+  EXPECT_EQ(platform::queryAcLineStatus(sysfs.fsPath()), AcLineStatus::Unknown);
+}
+
+TEST(PowerStatusQuery, FailsWhenTheSuppliesCannotBeListed) {
+  test_support::TemporaryFolder sysfs;
+  fake_hidraw::writeTextFile(sysfs.fsPath() / "class/power_supply", "not a folder\n");
+  EXPECT_EQ(platform::queryAcLineStatus(sysfs.fsPath()), std::nullopt);
+  EXPECT_EQ(platform::acLineStatus(sysfs.fsPath()), AcLineStatus::Unknown);
+}
+
+}  // namespace

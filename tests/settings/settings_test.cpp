@@ -42,6 +42,7 @@ const char* const kDefaultListing =
     "SETTING.Delay_CheckISPProcessStatus=100\n"
     "SETTING.ISPPassword=***\n"
     "SETTING.BootPageFile=SN8F2267D_BootPage.bin\n"
+    "SETTING.Wizard=0\n"
     "TestItem.FW_Update=0\n"
     "TestItem.FW_Version=0\n"
     "Equipment.bUSB=0\n"
@@ -70,6 +71,7 @@ const char* const kDefaultListing =
     "ShopFloorControl.ProcessNO=\n"
     "ShopFloorControl.MachineNO=\n"
     "ShopFloorControl.TestVersion=\n"
+    "ShopFloorControl.ServiceUrl=\n"
     "Window-Rect.Debug.left=542\n"
     "Window-Rect.Debug.top=449\n"
     "Window-Rect.Debug.right=1282\n"
@@ -83,13 +85,13 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
   writeBytes(app::settingsPath(),
              "[SETTING]\r\nFileName=KB_V1.hex\r\nChipName=SN32F248B\r\nProjectName=Line 3\r\n"
              "BardcodeLength=letters\r\nDelay_CheckISPProcessStatus=50\r\nISPPassword=12345678\r\n"
-             "BootPageFile=/opt/boot.bin\r\n"
+             "BootPageFile=/opt/boot.bin\r\nWizard=1\r\n"
              "[TestItem]\r\nFW_Update=1\r\nFW_Version=2\r\n[equipment]\r\nbusb=1\r\n"
              "[USB]\r\nVID=0x0C45\r\nPID=29440\r\nMI=mi_01\r\nVER=0x0102\r\n"
              "bPlugInThenResetUI=0\r\nMaskX=0x1FF\r\nMaskTilt=7\r\n"
              "[ShopFloorControl]\r\nEnableSFC=5\r\nEnableCheckStation=0\r\nProductName=K1\r\n"
              "TableName=T\r\nModelNO=M\r\nLineCode=L\r\nStationCode=S\r\nProcessNO=P\r\n"
-             "MachineNO=N\r\nTestVersion=V\r\n"
+             "MachineNO=N\r\nTestVersion=V\r\nServiceUrl=http://sfc.local:8080/sfc\r\n"
              "[Window-Rect]\r\nDebug.left=-5\r\nDebug.bottom=900\r\n");
   const app::Settings settings = app::readSettings();
 
@@ -99,7 +101,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
   EXPECT_EQ(text,
             "SETTING.FileName=KB_V1.hex\nSETTING.ChipName=SN32F248B\nSETTING.ProjectName=Line 3\n"
             "SETTING.BardcodeLength=0\nSETTING.Delay_CheckISPProcessStatus=50\n"
-            "SETTING.ISPPassword=***\nSETTING.BootPageFile=/opt/boot.bin\n"
+            "SETTING.ISPPassword=***\nSETTING.BootPageFile=/opt/boot.bin\nSETTING.Wizard=1\n"
             "TestItem.FW_Update=1\nTestItem.FW_Version=2\nEquipment.bUSB=1\n"
             "USB.VID=3141\nUSB.PID=29440\nUSB.MI=mi_01\nUSB.VER=258\nUSB.VER(text)=0x0102\n"
             "USB.bPlugInThenResetUI=0\nUSB.MaskReportId=255\nUSB.MaskButton=255\n"
@@ -110,6 +112,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
             "ShopFloorControl.ModelNO=M\nShopFloorControl.LineCode=L\n"
             "ShopFloorControl.StationCode=S\nShopFloorControl.ProcessNO=P\n"
             "ShopFloorControl.MachineNO=N\nShopFloorControl.TestVersion=V\n"
+            "ShopFloorControl.ServiceUrl=http://sfc.local:8080/sfc\n"
             "Window-Rect.Debug.left=-5\nWindow-Rect.Debug.top=449\n"
             "Window-Rect.Debug.right=1282\nWindow-Rect.Debug.bottom=900\n");
   EXPECT_EQ(app::imagePath(settings), folder.path() + "/KB_V1.hex");

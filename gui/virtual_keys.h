@@ -1,0 +1,13 @@
+// Qt's key codes and the platform's virtual key codes the station speaks.
+#pragma once
+
+#include <cstdint>
+
+namespace gui {
+
+// 0 for keys the station never looks at.
+uint32_t virtualKeyOf(int qtKey);
+// Qt::Key_unknown for codes without a Qt key here.
+int qtKeyOf(uint32_t virtualKey);
+
+}  // namespace gui

@@ -1,0 +1,88 @@
+// The wizard pages (dialogs 130 to 132) as Qt child windows, and the main
+// window's side of app::WizardView: it creates them in the wizard's frame
+// and lays the main window out around it. What is shown when is decided by
+// app::Wizard.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <map>
+
+#include "app/wizard/wizard_view.h"
+#include "gui/dialog_units.h"
+
+namespace gui {
+
+// A page: a child window without caption, its template's controls, the OK
+// and Cancel buttons hidden and disabled. Opaque, so that the main window's
+// controls beneath it do not show through.
+class WizardPageDlg : public QWidget {
+ public:
+  QLabel* text(int control) const;
+  QWidget* control(int id) const;
+
+ protected:
+  WizardPageDlg(QWidget& parent, const QFont& font, int dialog);
+  // A text control's text from the string table.
+  void setTextFromString(int control, int string);
+
+ private:
+  std::map<int, QWidget*> controls_;
+};
+
+// Each page overrides only its initialisation: filling its texts, once, as
+// it is created as a window.
+class CWelcomeDlg final : public WizardPageDlg {
+ public:
+  CWelcomeDlg(QWidget& parent, const QFont& font);
+
+ private:
+  void OnInitDialog();
+};
+
+class CACWarningDlg final : public WizardPageDlg {
+ public:
+  CACWarningDlg(QWidget& parent, const QFont& font);
+
+ private:
+  void OnInitDialog();
+};
+
+class CContinueDlg final : public WizardPageDlg {
+ public:
+  CContinueDlg(QWidget& parent, const QFont& font);
+
+ private:
+  void OnInitDialog();
+};
+
+// The wizard's frame in the main window (dialog units): the pages fill it,
+// buttons 1 and 2 take the places of the pages' own OK and Cancel, and the
+// update page moves up into the space the page texts use.
+inline constexpr DialogRect kWizardFrame{12, 0, 309, 176};
+inline constexpr DialogRect kWizardNext{12 + 198, 155, 50, 14};
+inline constexpr DialogRect kWizardExit{12 + 252, 155, 50, 14};
+inline constexpr DialogRect kWizardUpdatePage{23, 64, 286, 21};
+inline constexpr int kWizardWindowWidth = 333;
+inline constexpr int kWizardWindowHeight = 176;
+
+class WizardPages final : public app::WizardView {
+ public:
+  // `window` is the main window with its numbered `controls`; `updatePage`
+  // the update page it hosts.
+  WizardPages(QWidget& window, const std::map<int, QWidget*>& controls, QWidget& updatePage);
+
+  void createWizardPages() override;
+  void showWizardPage(int dialog, bool shown) override;
+
+  // The page of a dialog number; nullptr until the pages are created.
+  WizardPageDlg* page(int dialog) const;
+
+ private:
+  QWidget& window_;
+  const std::map<int, QWidget*>& controls_;
+  QWidget& updatePage_;
+  std::map<int, WizardPageDlg*> pages_;
+};
+
+}  // namespace gui

@@ -1,0 +1,414 @@
+// The test station: runs and their verdict, the key filter, the USB item,
+// the device-manager message and device notices, read off the recording view.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "app/dialog/dialog_ids.h"
+#include "diag/text_format.h"
+#include "diag/trace.h"
+#include "platform/clock/clock.h"
+#include "station/key_filter.h"
+#include "tests/dialogs/desktop_fixture.h"
+#include "tests/dialogs/trace_lines.h"
+
+namespace dialogtest {
+namespace {
+
+namespace control = app::control;
+namespace colour = app::colour;
+namespace key = app::key;
+using Report = std::pair<std::string, int>;
+
+const char* const kTargetName = "\\\\?\\USB#vid_0c45&pid_7300#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const char* const kOtherName = "\\\\?\\USB#VID_046D&PID_C077#1-1.2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const char* const kKeyboardSettings = "[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n";
+
+// Real time passes only while another thread gets somewhere; nothing is timed.
+void waitFor(const std::function<bool()>& condition) {
+  while (!condition()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+// Moves the virtual clock on until a waiting thread has seen its time-out.
+void advanceClockUntil(const std::function<bool()>& condition) {
+  auto& clock = dynamic_cast<platform::VirtualClock&>(platform::clock());
+  while (!condition()) {
+    clock.advance(platform::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
+
+class StationTest : public DesktopLogic {
+ protected:
+  StationTest() {
+    station_.setResultReport([this](const std::string& result, int defectRow) {
+      std::lock_guard lock(reportsMutex_);
+      reports_.emplace_back(result, defectRow);
+    });
+    view_.setKeyFilter([this](uint32_t virtualKey) { return station_.xPreTranslateMessage(virtualKey); });
+  }
+
+  std::vector<Report> reports() {
+    std::lock_guard lock(reportsMutex_);
+    return reports_;
+  }
+  void deliver() {
+    view_.deliverPosted([this](uint32_t message) { dialog_.dispatch(message); });
+  }
+  void startUpdateRun() {
+    dialog_.OnFlash();
+    deliver();
+    waitFor([this] { return pageView_.armed(); });
+  }
+
+  std::mutex reportsMutex_;
+  std::vector<Report> reports_;
+};
+
+struct RunCase {
+  const char* name;
+  const char* settingLines;
+  const char* verdict;
+  app::Rgb background;
+  int exitCode;
+  int defectRow;
+};
+
+class StationRun : public StationTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(StationRun, ShowsTheVerdictReportsItAndEndsWithTheResultCode) {
+  const RunCase& run = GetParam();
+  writeSettings(stationSettings("SN8F2251", run.settingLines));
+  dialog_.OnInitDialog();
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+
+  const StatusState banner = view_.status(control::kResultBanner);
+  EXPECT_EQ(banner, (StatusState{run.verdict, colour::kWhite, run.background, 80}));
+  EXPECT_EQ(view_.shown(control::kResultBanner), true);
+  EXPECT_EQ(view_.status(control::kItemBox1), (StatusState{run.verdict, colour::kWhite, run.background, 16}));
+  EXPECT_EQ(view_.status(control::kHint).text, "FW Update Finish");
+  EXPECT_EQ(traceTexts().front(), "============ Test Start ============");
+  EXPECT_TRUE(tracedInOrder({"============ Test Start ============", "Thread_Test() : call Equipment_Open(FALSE)",
+                             "Equipment_Open() : start", "Equipment_Open() bAppStartup=0", "Equipment_Open() : end",
+                             "Thread_Test() : call Test_FW_Update()", "============= Test_FW_Update",
+                             std::string("qib++: CTavrelDlg::Thread_Test(): [") + run.verdict + "]",
+                             "============  Test End  ============"}));
+  EXPECT_EQ(reports(), (std::vector<Report>{{run.verdict, run.defectRow}}));
+  EXPECT_FALSE(dialog_.page().busy());
+  dialog_.OnExit();
+  EXPECT_EQ(view_.endedWith(), run.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOutcomes, StationRun,
+                         ::testing::Values(RunCase{"Passed", "", "PASS", colour::kGreen, 0, 0},
+                                           RunCase{"WrongPassword", "ISPPassword=11111111\n", "FAIL", colour::kRed,
+                                                   -1, 30}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationTest, WithoutTheUpdateItemARunPassesAtOnce) {
+  writeSettings("[TestItem]\nFW_Update=0\n");
+  dialog_.OnInitDialog();
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+  EXPECT_EQ(reports(), (std::vector<Report>{{"PASS", 0}}));
+  EXPECT_FALSE(pageView_.armed());
+  EXPECT_FALSE(traced("============= Test_FW_Update"));
+}
+
+TEST_F(StationTest, FlashTwiceAndSpaceDuringTheRunStartOneRun) {
+  writeSettings(stationSettings("SN8F2251"));
+  dialog_.OnInitDialog();
+  dialog_.OnFlash();
+  dialog_.OnFlash();
+  deliver();
+  EXPECT_TRUE(station_.xPreTranslateMessage(key::VK_SPACE));
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(reports().size(), 1u);
+  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+}
+
+// A run that gave up leaves the engine programming: no second run may start
+// on it until the update page has seen it end.
+TEST_F(StationTest, AVerdictThatNeverComesFailsTheRunAndAStartIsRefusedUntilTheUpdateEnds) {
+  writeSettings(stationSettings("SN8F2251"));
+  dialog_.OnInitDialog();
+  startUpdateRun();  // the page's poll timer is not served: no verdict comes
+  advanceClockUntil([this] { return !station_.runActive(); });
+  EXPECT_EQ(view_.status(control::kResultBanner).text, "FAIL");
+  EXPECT_EQ(view_.status(control::kItemBox1).text, "FAIL");
+  EXPECT_EQ(reports(), (std::vector<Report>{{"FAIL", 30}}));
+  ASSERT_TRUE(dialog_.page().busy());
+
+  dialog_.OnFlash();
+  deliver();
+  EXPECT_FALSE(station_.runActive());
+  EXPECT_TRUE(traced("qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]"));
+  ASSERT_FALSE(view_.messages().empty());
+  EXPECT_EQ(view_.messages().back().icon, app::MessageIcon::Warning);
+
+  while (dialog_.page().busy()) {
+    dialog_.page().OnTimer();
+    deliver();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(reports().size(), 2u);
+  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+}
+
+struct KeyCase {
+  const char* name;
+  uint32_t key;
+  const char* traceLine;  // nullptr: none
+  station::KeyAction action;
+  bool swallowed;
+};
+
+class KeyFilter : public StationTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyFilter, TracesActsAndSwallowsAsTheTableSays) {
+  const KeyCase& expected = GetParam();
+  const station::KeyDecision decision = station::decideKey(expected.key);
+  EXPECT_EQ(decision.action, expected.action);
+  dialog_.OnInitDialog();
+  diag::ClearTrace();
+  EXPECT_EQ(station_.xPreTranslateMessage(expected.key), expected.swallowed);
+  if (expected.traceLine == nullptr) {
+    EXPECT_TRUE(traceTexts().empty());
+  } else {
+    EXPECT_EQ(traceTexts().front(), expected.traceLine);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyFilter,
+    ::testing::Values(
+        KeyCase{"Escape", key::VK_ESCAPE, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_ESCAPE]",
+                station::KeyAction::None, true},
+        KeyCase{"Space", key::VK_SPACE, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_SPACE]",
+                station::KeyAction::StartRun, true},
+        KeyCase{"F2", key::VK_F2, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2]",
+                station::KeyAction::StartUsbTest, false},
+        KeyCase{"F8", key::VK_F8, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F8]",
+                station::KeyAction::ToggleDebugWindow, true},
+        KeyCase{"F1", key::VK_F1, nullptr, station::KeyAction::None, false},
+        KeyCase{"LetterA", 'A', nullptr, station::KeyAction::None, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationTest, SpaceInTheWizardStartsNothing) {
+  writeSettings("[SETTING]\nWizard=1\n");
+  dialog_.OnInitDialog();
+  EXPECT_TRUE(station_.xPreTranslateMessage(key::VK_SPACE));
+  EXPECT_TRUE(view_.postedMessages().empty());
+}
+
+TEST_F(StationTest, SpaceStartsARunOnlyWithoutShopFloorControlOrADoneUsbItem) {
+  dialog_.OnInitDialog();
+  station_.flags().bTestUSBDone = true;
+  station_.xPreTranslateMessage(key::VK_SPACE);
+  EXPECT_TRUE(view_.postedMessages().empty());
+  station_.flags().bTestUSBDone = false;
+  dialog_.OnEnableSfc(true);
+  station_.xPreTranslateMessage(key::VK_SPACE);
+  EXPECT_TRUE(view_.postedMessages().empty());
+  dialog_.OnEnableSfc(false);
+  station_.xPreTranslateMessage(key::VK_SPACE);
+  EXPECT_EQ(view_.postedMessages(), std::vector<uint32_t>{app::message::UM_CALL_THREAD_TEST});
+}
+
+TEST_F(StationTest, TheSpaceButtonPostsTheKeyAndF8TogglesTheDebugWindow) {
+  dialog_.OnInitDialog();
+  station_.OnSpaceButton();
+  EXPECT_EQ(view_.postedKeys(), std::vector<uint32_t>{key::VK_SPACE});
+  EXPECT_EQ(view_.enabled(control::kSpace), false);
+  EXPECT_EQ(view_.enabled(control::kCheck), false);
+  deliver();  // the posted key passes the filter and asks for a run
+  EXPECT_EQ(view_.postedMessages(), std::vector<uint32_t>{app::message::UM_CALL_THREAD_TEST});
+
+  station_.xPreTranslateMessage(key::VK_F8);
+  EXPECT_TRUE(view_.debugWindowShown());
+  station_.xPreTranslateMessage(key::VK_F8);
+  EXPECT_FALSE(view_.debugWindowShown());
+}
+
+TEST_F(StationTest, F2OutsideARunColoursItemBoxTwoWithoutWaiting) {
+  dialog_.OnInitDialog();
+  EXPECT_FALSE(station_.xPreTranslateMessage(key::VK_F2));
+  EXPECT_EQ(view_.status(control::kItemBox2).textColour, colour::kBlue);
+  EXPECT_EQ(view_.status(control::kItemBox2).background, colour::kYellow);
+  EXPECT_TRUE(tracedInOrder({"qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2]",
+                             "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2 : call Test_USB()]",
+                             "============= Test_USB"}));
+  EXPECT_FALSE(station_.usbWaiting());
+  EXPECT_FALSE(station_.flags().bTestUSBBusy);
+  EXPECT_FALSE(traced("============= Test_USB: [ gParam.xUSB.m_lpDeviceInfo == NULL ]"));
+}
+
+// The USB item's wait used to hold the window thread, so the update's
+// completion message waited behind it and a good run could read FAIL.
+TEST_F(StationTest, F2DuringARunWaitsBesideTheWindowThreadAndTheRunStillPasses) {
+  writeSettings(stationSettings("SN8F2251"));
+  dialog_.OnInitDialog();
+  startUpdateRun();
+  EXPECT_FALSE(station_.xPreTranslateMessage(key::VK_F2));
+  EXPECT_TRUE(station_.flags().bTestUSBBusy);
+  EXPECT_FALSE(station_.xPreTranslateMessage(key::VK_F2));  // busy: no second USB item
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+
+  advanceClockUntil([this] { return !station_.usbWaiting(); });
+  deliver();
+  EXPECT_EQ(view_.status(control::kItemBox2).text, "No Device");
+  EXPECT_TRUE(traced("============= Test_USB: [ gParam.xUSB.m_lpDeviceInfo == NULL ]"));
+  EXPECT_FALSE(station_.flags().bTestUSBBusy);
+}
+
+struct PlugInCase {
+  const char* name;
+  const char* extraSettings;  // after the [USB] section's lines
+  bool running, updateBusy, usbBusy, usbDone;
+  const char* bannerText;  // nullptr: the display is not reset
+  bool signalsUsbItem;
+};
+
+class PlugIn : public StationTest, public ::testing::WithParamInterface<PlugInCase> {};
+
+TEST_P(PlugIn, TurnsTheIndicatorGreenAndResetsTheDisplayOnlyWhenIdle) {
+  const PlugInCase& plugIn = GetParam();
+  writeSettings(std::string(kKeyboardSettings) + plugIn.extraSettings);
+  dialog_.OnInitDialog();
+  view_.setStatusText(control::kItemBox1, "FAIL");
+  station::StationFlags& flags = station_.flags();
+  flags.bTestRunning = plugIn.running;
+  flags.bTestDIRuriveBusy = plugIn.updateBusy;
+  flags.bTestUSBBusy = plugIn.usbBusy;
+  flags.bTestUSBDone = plugIn.usbDone;
+
+  EXPECT_EQ(station_.UmDeviceManager(station::kDeviceManagerCode, station::kPlugIn), 0);
+  EXPECT_EQ(view_.status(control::kUsbIndicator).background, colour::kGreen);
+  EXPECT_TRUE(traced("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]"));
+  const bool reset = plugIn.bannerText != nullptr;
+  EXPECT_EQ(traced("[ Reset UI ]"), reset);
+  EXPECT_EQ(view_.status(control::kItemBox1).text, reset ? "" : "FAIL");
+  if (reset) {
+    EXPECT_EQ(view_.status(control::kResultBanner),
+              (StatusState{plugIn.bannerText, colour::kBlack, colour::kYellow, 36}));
+  }
+  EXPECT_EQ(dialog_.m_hEventTestCompleteUSB.signalled(), plugIn.signalsUsbItem);
+  EXPECT_EQ(flags.bTestUSBDone.load(), plugIn.usbDone || plugIn.signalsUsbItem);
+  const bool shopFloor = std::string(plugIn.extraSettings).find("EnableSFC=1") != std::string::npos;
+  EXPECT_EQ(view_.enabled(control::kSpace), reset && !shopFloor);
+  if (reset && shopFloor) {
+    EXPECT_EQ(view_.text(control::kBarcode), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PlugIn,
+    ::testing::Values(PlugInCase{"Idle", "", false, false, false, false, "Press \"Space\" to Start", false},
+                      PlugInCase{"IdleShopFloor", "[ShopFloorControl]\nEnableSFC=1\n", false, false, false, false,
+                                 "Scan Barcode to Start", false},
+                      PlugInCase{"DuringARun", "", true, true, false, false, nullptr, false},
+                      PlugInCase{"DuringARunWithTheUsbItem", "", true, false, true, false, nullptr, true},
+                      PlugInCase{"UsbItemDone", "", false, false, false, true, nullptr, false},
+                      PlugInCase{"ResetSwitchedOff", "bPlugInThenResetUI=0\n", false, false, false, false,
+                                 nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationTest, PlugOutDuringARunMarksItAndPostsEscapeAndOtherCodesAreIgnored) {
+  writeSettings(kKeyboardSettings);
+  dialog_.OnInitDialog();
+  station_.flags().bTestUSBDone = true;
+  station_.UmDeviceManager(station::kDeviceManagerCode, station::kPlugOut);
+  EXPECT_TRUE(view_.postedKeys().empty());  // idle: no Escape
+  EXPECT_FALSE(station_.flags().bTestUSBDone);
+
+  station_.flags().bTestRunning = true;
+  station_.UmDeviceManager(station::kDeviceManagerCode, station::kPlugOut);
+  EXPECT_TRUE(station_.flags().bPlugOutInTest);
+  EXPECT_EQ(view_.postedKeys(), std::vector<uint32_t>{key::VK_ESCAPE});
+  EXPECT_EQ(view_.status(control::kUsbIndicator).background, colour::kRed);
+  EXPECT_EQ(view_.enabled(control::kCheck), false);
+  const std::string separator(97, ' ');
+  EXPECT_TRUE(tracedInOrder({separator, "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]", separator}));
+
+  diag::ClearTrace();
+  station_.UmDeviceManager(1, station::kPlugIn);
+  EXPECT_TRUE(traceTexts().empty());
+  EXPECT_EQ(view_.status(control::kUsbIndicator).background, colour::kRed);
+  station_.UmDeviceManager(station::kDeviceManagerCode, station::kDeviceManager886);
+  EXPECT_TRUE(traced("qib++: CTavrelDlg::UmDeviceManager(): [USB: 886]"));
+}
+
+struct NoticeCase {
+  const char* name;
+  const char* settings;
+  platform::UsbDeviceEvent event;
+  const char* deviceName;
+  const char* firstTraceLine;  // nullptr: ignored
+  app::Rgb indicator;
+  const char* hint;
+  const char* managerLine;  // the posted UM_DEVICE_MANAGER's line; nullptr: none
+};
+
+class DeviceNotice : public StationTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(DeviceNotice, FollowsTheNameRules) {
+  const NoticeCase& notice = GetParam();
+  writeSettings(notice.settings);
+  dialog_.OnInitDialog();  // the keyboard is absent: indicator yellow, hint to plug it in
+  diag::ClearTrace();
+  station_.OnDeviceChange({notice.event, notice.deviceName});
+  if (notice.firstTraceLine == nullptr) {
+    EXPECT_TRUE(traceTexts().empty());
+  } else {
+    EXPECT_EQ(traceTexts().front(), diag::formatText(notice.firstTraceLine, notice.deviceName));
+  }
+  EXPECT_EQ(view_.status(control::kUsbIndicator).background, notice.indicator);
+  EXPECT_EQ(view_.status(control::kHint).text, notice.hint);
+  deliver();
+  if (notice.managerLine != nullptr) {
+    EXPECT_TRUE(traced(notice.managerLine));
+  } else {
+    EXPECT_FALSE(traced("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]"));
+  }
+}
+
+constexpr auto kArrival = platform::UsbDeviceEvent::Arrival;
+constexpr auto kRemoval = platform::UsbDeviceEvent::Removal;
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, DeviceNotice,
+    ::testing::Values(
+        NoticeCase{"TargetInLowerCase", kKeyboardSettings, kArrival, kTargetName,
+                   "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]", colour::kGreen, "Press \"Space\" to Start",
+                   "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]"},
+        NoticeCase{"AnotherDevice", kKeyboardSettings, kArrival, kOtherName,
+                   "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]", colour::kYellow, "to Plug in Device...",
+                   nullptr},
+        NoticeCase{"TargetRemoved", kKeyboardSettings, kRemoval, kTargetName,
+                   "qib++: CTavrelDlg::OnDeviceChange(): [Plug-Out : %s]", colour::kRed, "to Plug in Device...",
+                   "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]"},
+        NoticeCase{"NoHashInTheName", kKeyboardSettings, kArrival, "USB\\VID_0C45&PID_7300", nullptr, colour::kYellow,
+                   "to Plug in Device...", nullptr},
+        NoticeCase{"IdentifiersZero", "[Equipment]\nbUSB=1\n", kArrival, kTargetName,
+                   "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]", colour::kYellow, "to Plug in Device...",
+                   nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationTest, CheckFwWithoutAKeyboardShowsAnEmptyVersion) {
+  writeSettings(kKeyboardSettings);
+  dialog_.OnInitDialog();
+  station_.OnCheckFw();
+  EXPECT_EQ(view_.status(control::kHint).text, "FW Version:");
+}
+
+}  // namespace
+}  // namespace dialogtest

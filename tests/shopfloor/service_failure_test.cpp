@@ -1,0 +1,72 @@
+// A service that cannot be reached or does not answer 200: every operation
+// fails, says which URL and why, and nothing else happens.
+#include <gtest/gtest.h>
+
+#include "tests/shopfloor/client_fixture.h"
+
+namespace shopfloortest {
+namespace {
+
+class ServiceFailureTest : public ClientTest {
+ protected:
+  void expectEveryOperationFails(const std::string& url, const std::string& cause,
+                                 ClientOptions options = {}) {
+    auto client = makeClient(url, options);
+    EXPECT_FALSE(client->Get_ModelNo_LineCode());
+    EXPECT_EQ(client->modelNo(), "M0");
+    EXPECT_FALSE(client->CheckStationPass());
+    client->report("PASS", 0);
+
+    const auto messages = view.messages();
+    ASSERT_EQ(messages.size(), 3u);
+    // Without a URL there is no request to name.
+    const auto request = [&url](const char* path) {
+      return url.empty() ? "" : "POST " + url + path + ": ";
+    };
+    const std::string expectedStarts[] = {"GET_MODELNO_LINE Fail!\n" + request("/model-line"),
+                                          request("/check-station"),
+                                          "SFC : InsertIntoTable Fail:" + request("/insert-row")};
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      SCOPED_TRACE(messages[i].text);
+      EXPECT_TRUE(messages[i].text.starts_with(expectedStarts[i]));
+      EXPECT_NE(messages[i].text.find(cause), std::string::npos);
+      EXPECT_EQ(messages[i].icon, app::MessageIcon::Question);
+    }
+  }
+};
+
+TEST_F(ServiceFailureTest, ServiceDown) {
+  const ClosedPort closed;
+  expectEveryOperationFails(closed.url(), "Failed to connect");
+}
+
+TEST_F(ServiceFailureTest, ServiceSlowerThanTheTimeLimit) {
+  service.hang();
+  ClientOptions options;
+  options.limits.total = std::chrono::milliseconds(200);
+  expectEveryOperationFails(service.url(), "timed out", options);
+  EXPECT_EQ(service.requests().size(), 3u);
+}
+
+TEST_F(ServiceFailureTest, ServiceAnswering500) {
+  for (const char* path : {"/model-line", "/check-station", "/insert-row"}) {
+    service.answer(path, {500, "Y\n", ""});
+  }
+  expectEveryOperationFails(service.url(), "HTTP status 500");
+}
+
+TEST_F(ServiceFailureTest, RedirectsAreNotFollowed) {
+  for (const char* path : {"/model-line", "/check-station", "/insert-row"}) {
+    service.answer(path, {302, "", service.url() + "/elsewhere"});
+  }
+  expectEveryOperationFails(service.url(), "HTTP status 302 (redirects are not followed");
+  EXPECT_EQ(service.requests().size(), 3u);
+}
+
+TEST_F(ServiceFailureTest, NoServiceUrlNamesTheKeyAndTheFile) {
+  expectEveryOperationFails("", "add ServiceUrl");
+  EXPECT_NE(view.messages()[0].text.find(settingsFile()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace shopfloortest
