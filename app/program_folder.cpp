@@ -32,7 +32,8 @@ bool endsInSeparator(std::string_view folder) {
 std::string executableFolder() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return ".\\";
     if (length < path.size()) {
       path.resize(length);
@@ -82,8 +83,7 @@ void createFolder(const std::string& folder) {
 
 std::string chosenFolder() {
   const std::string beside = executableFolder();
-  std::string folder =
-      programFolderFor(beside, environmentFolder("XDG_CONFIG_HOME"), homeFolder());
+  std::string folder = programFolderFor(beside, environmentFolder("XDG_CONFIG_HOME"), homeFolder());
   if (folder != beside) createFolder(folder);
   return folder;
 }

@@ -46,9 +46,9 @@ int createTemporary(const std::string& target, std::string& temporaryPath) {
     candidate << target.substr(0, start) << "." << target.substr(start) << ".tmp-" << ::_getpid()
               << "-" << counter++;
     temporaryPath = candidate.str();
-    const int fd = ::_wopen(widePath(temporaryPath).c_str(),
-                            _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                            _S_IREAD | _S_IWRITE);
+    const int fd =
+        ::_wopen(widePath(temporaryPath).c_str(),
+                 _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;

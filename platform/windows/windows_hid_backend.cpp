@@ -25,9 +25,12 @@ namespace {
 
 GUID classGuid(HidInterfaceClass interfaceClass) {
   switch (interfaceClass) {
-    case HidInterfaceClass::Mouse: return GUID_DEVINTERFACE_MOUSE;
-    case HidInterfaceClass::Keyboard: return GUID_DEVINTERFACE_KEYBOARD;
-    case HidInterfaceClass::Hid: break;
+    case HidInterfaceClass::Mouse:
+      return GUID_DEVINTERFACE_MOUSE;
+    case HidInterfaceClass::Keyboard:
+      return GUID_DEVINTERFACE_KEYBOARD;
+    case HidInterfaceClass::Hid:
+      break;
   }
   GUID hid;
   ::HidD_GetHidGuid(&hid);
@@ -77,8 +80,8 @@ HidOpenResult openFailure(const std::string& path, DWORD error) {
 std::vector<std::string> WindowsHidBackend::interfacePaths(HidInterfaceClass interfaceClass) {
   std::vector<std::string> paths;
   const GUID guid = classGuid(interfaceClass);
-  HDEVINFO set = ::SetupDiGetClassDevsW(&guid, nullptr, nullptr,
-                                        DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+  HDEVINFO set =
+      ::SetupDiGetClassDevsW(&guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
   if (set == INVALID_HANDLE_VALUE) return paths;
   SP_DEVICE_INTERFACE_DATA interfaceData{};
   interfaceData.cbSize = sizeof interfaceData;
@@ -98,8 +101,8 @@ HidOpenResult WindowsHidBackend::open(const std::string& path, HidAccess access)
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_OVERLAPPED, nullptr));
   if (!handle.valid()) return openFailure(path, ::GetLastError());
-  return {std::make_unique<WindowsHidDevice>(path, std::move(handle), access),
-          HidOpenFailure::None, ""};
+  return {std::make_unique<WindowsHidDevice>(path, std::move(handle), access), HidOpenFailure::None,
+          ""};
 }
 
 HidBackend& systemHidBackend() {

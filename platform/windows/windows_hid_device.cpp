@@ -133,8 +133,9 @@ std::optional<std::size_t> WindowsHidDevice::transfer(const char* operation,
   overlapped.hEvent = transferDone_.get();
   ::ResetEvent(overlapped.hEvent);
   const DWORD length = static_cast<DWORD>(buffer.size());
-  const BOOL started = write ? ::WriteFile(handle_.get(), buffer.data(), length, nullptr, &overlapped)
-                             : ::ReadFile(handle_.get(), buffer.data(), length, nullptr, &overlapped);
+  const BOOL started = write
+                           ? ::WriteFile(handle_.get(), buffer.data(), length, nullptr, &overlapped)
+                           : ::ReadFile(handle_.get(), buffer.data(), length, nullptr, &overlapped);
   if (!started && ::GetLastError() != ERROR_IO_PENDING) {
     failWithSystemError(operation, ::GetLastError());
     return std::nullopt;

@@ -1,8 +1,8 @@
 // The one rule for the program folder: beside the executable, except for a
 // copy installed under /usr, whose files live in the user's configuration folder.
-#include <gtest/gtest.h>
-
 #include "app/program_folder.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,7 +14,8 @@ TEST(ProgramFolderRule, ACopyOutsideUsrKeepsItsFilesBesideItself) {
 }
 
 TEST(ProgramFolderRule, AnInstalledCopyUsesXdgConfigHome) {
-  EXPECT_EQ(app::programFolderFor("/usr/bin/", "/home/op/.cfg", "/home/op"), "/home/op/.cfg/tavrel/");
+  EXPECT_EQ(app::programFolderFor("/usr/bin/", "/home/op/.cfg", "/home/op"),
+            "/home/op/.cfg/tavrel/");
   EXPECT_EQ(app::programFolderFor("/usr/local/bin/", "/srv/cfg/", "/home/op"), "/srv/cfg/tavrel/");
 }
 
