@@ -1,10 +1,18 @@
 #include "app/program_folder.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <pwd.h>
 #include <unistd.h>
+#endif
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
+
+#include "platform/profile/unicode_text.h"
 
 namespace app {
 namespace {
@@ -13,6 +21,30 @@ std::mutex folderLock;
 std::string folderOverride;
 std::string settingsFileOverride;
 
+bool endsInSeparator(std::string_view folder) {
+#ifdef _WIN32
+  if (!folder.empty() && folder.back() == '\\') return true;
+#endif
+  return !folder.empty() && folder.back() == '/';
+}
+
+#ifdef _WIN32
+std::string executableFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return ".\\";
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::string executable = platform::utf16ToUtf8(std::u16string(path.begin(), path.end()));
+  return executable.substr(0, executable.find_last_of("\\/") + 1);
+}
+#else
 std::string executableFolder() {
   char path[PATH_MAX];
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -21,19 +53,69 @@ std::string executableFolder() {
   return executable.substr(0, executable.rfind('/') + 1);
 }
 
+#endif
+
+std::string environmentFolder(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+std::string homeFolder() {
+  std::string home = environmentFolder("HOME");
+#ifndef _WIN32
+  if (home.empty()) {
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
+      home = user->pw_dir;
+  }
+#endif
+  return home;
+}
+
+// The configuration folder is made by the first program that needs it, for
+// this user's eyes only (as the XDG rules ask of folders they make).
+void createFolder(const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::create_directories(folder, error)) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+  }
+}
+
+std::string chosenFolder() {
+  const std::string beside = executableFolder();
+  std::string folder = programFolderFor(beside, environmentFolder("XDG_CONFIG_HOME"), homeFolder());
+  if (folder != beside) createFolder(folder);
+  return folder;
+}
+
 }  // namespace
+
+std::string programFolderFor(std::string_view executableFolder, std::string_view xdgConfigHome,
+                             std::string_view home) {
+  std::string beside(executableFolder);
+  if (!beside.starts_with("/usr/")) return beside;
+  std::string base;
+  if (xdgConfigHome.starts_with('/')) {
+    base = xdgConfigHome;
+  } else if (home.starts_with('/')) {
+    base = std::string(home) + (endsInSeparator(home) ? "" : "/") + ".config";
+  } else {
+    return beside;
+  }
+  return base + (endsInSeparator(base) ? "" : "/") + "tavrel/";
+}
 
 std::string programFolder() {
   std::lock_guard guard(folderLock);
   if (!folderOverride.empty()) return folderOverride;
-  static const std::string folder = executableFolder();
+  static const std::string folder = chosenFolder();
   return folder;
 }
 
 void setProgramFolder(const std::string& folder) {
   std::lock_guard guard(folderLock);
   folderOverride = folder;
-  if (!folderOverride.empty() && folderOverride.back() != '/') folderOverride += '/';
+  if (!folderOverride.empty() && !endsInSeparator(folderOverride)) folderOverride += '/';
   settingsFileOverride.clear();
 }
 
@@ -53,7 +135,7 @@ std::string settingsPath() {
 }
 
 std::string pathInProgramFolder(const std::string& name) {
-  if (name.starts_with('/')) return name;
+  if (name.starts_with('/') || std::filesystem::path(name).is_absolute()) return name;
   return programFolder() + name;
 }
 

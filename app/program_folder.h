@@ -1,15 +1,29 @@
-// Where the program keeps its files: the folder of its executable, which also
-// holds the settings file.
+// Where the program keeps its files: the settings file and the images it
+// names. A copy run from its own folder keeps them beside the executable; an
+// installed copy, whose folder the user may not write, keeps them in the
+// user's configuration folder. programFolderFor is the one rule.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace app {
 
-// The executable's folder with its trailing "/", or the folder set below.
+// The program folder of a copy whose executable lies in `executableFolder`
+// (given with its trailing separator). An executable under /usr (an installed
+// package, or one installed from source under /usr/local) keeps its files in
+// `xdgConfigHome`/tavrel/; an XDG_CONFIG_HOME that is empty or not absolute
+// counts as unset, which means `home`/.config/tavrel/. Any other copy keeps
+// them beside the executable, as does an installed one when neither folder is
+// known. The answer ends in its separator.
+std::string programFolderFor(std::string_view executableFolder, std::string_view xdgConfigHome,
+                             std::string_view home);
+
+// The program folder of this process by the rule above (the configuration
+// folder is created on first use), or the folder set below.
 std::string programFolder();
 // Points the program folder elsewhere (tests, portable installs); a missing
-// trailing "/" is added. An empty folder goes back to the executable's.
+// trailing "/" is added. An empty folder goes back to the rule above.
 void setProgramFolder(const std::string& folder);
 
 // Takes `path` as the settings file (--config): its folder becomes the

@@ -35,6 +35,7 @@ int runFirmwareVersion(const TargetOptions& options);
 struct UdevRuleOptions {
   TargetOptions target;
   bool install = false;
+  bool everyBootLoader = false;  // the boot loaders of all chip series (the package's rule)
   std::string rulesFile = "/etc/udev/rules.d/70-tavrel-isp.rules";
 };
 CLI::App* addUdevRuleCommand(CLI::App& app, UdevRuleOptions& options);

@@ -6,8 +6,10 @@
 #include "cli/info_commands.h"
 #include "cli/keyboard_access.h"
 #include "isp/interface_check.h"
+#ifndef _WIN32
 #include "platform/hidraw/hidraw_interface_path.h"
 #include "platform/system_roots/system_roots.h"
+#endif
 
 namespace cli {
 namespace {
@@ -28,10 +30,20 @@ std::string reasonText(const isp::InterfaceExamination& examination, int32_t rep
   return "";
 }
 
-std::string nodeOf(const std::string& path) {
-  const auto node = platform::hidrawNodeNameFromPath(path);
-  return node ? (platform::systemRoots().dev / *node).string() : "simulated";
+#ifdef _WIN32
+// Windows opens an interface by its path: there is no node besides it.
+std::string nodePart(const std::string& path) {
+  return path.starts_with("simulated/") ? "node simulated, " : "";
 }
+constexpr const char* kNotAccessible =
+    "NOT accessible (another program has it open, or Windows keeps it for itself)";
+#else
+std::string nodePart(const std::string& path) {
+  const auto node = platform::hidrawNodeNameFromPath(path);
+  return "node " + (node ? (platform::systemRoots().dev / *node).string() : "simulated") + ", ";
+}
+constexpr const char* kNotAccessible = "NOT accessible (run 'tavrel-isp udev-rule --install')";
+#endif
 
 // Without identifiers, an interface is judged by its own: which keyboard
 // offers an ISP interface at all.
@@ -82,10 +94,10 @@ int runList(const ListOptions& options) {
     if (!qualifies && !options.all) continue;
     const bool accessible =
         platform::hidBackend().open(path, platform::HidAccess::ReadWrite).device != nullptr;
-    std::printf("%s\n    node %s, VID %04X PID %04X, feature reports %u bytes, %s\n", path.c_str(),
-                nodeOf(path).c_str(), examination.attributes.vendorId, examination.attributes.productId,
+    std::printf("%s\n    %sVID %04X PID %04X, feature reports %u bytes, %s\n", path.c_str(),
+                nodePart(path).c_str(), examination.attributes.vendorId, examination.attributes.productId,
                 examination.capabilities.featureReportByteLength,
-                accessible ? "accessible" : "NOT accessible (run 'tavrel-isp udev-rule --install')");
+                accessible ? "accessible" : kNotAccessible);
     if (!qualifies) std::printf("    not taken: %s\n", reasonText(examination, length).c_str());
     ++shown;
   }

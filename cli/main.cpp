@@ -29,7 +29,9 @@ void reportUsageErrorAsJson(const CLI::App* flashCommand, int argc, char** argv,
 
 int main(int argc, char** argv) {
   CLI::App app{"tavrel-isp: firmware updates for USB keyboards through their ISP boot loader.\n"
-               "Settings come from Config.ini beside the program (or --config FILE)."};
+               "Settings come from Config.ini in the program folder: beside the program, or\n"
+               "$XDG_CONFIG_HOME/tavrel (~/.config/tavrel) for a copy installed under /usr.\n"
+               "--config FILE names another."};
   app.require_subcommand(1);
   app.set_version_flag("--version", "tavrel-isp " TAVREL_ISP_VERSION);
 
@@ -38,13 +40,17 @@ int main(int argc, char** argv) {
   cli::ChecksumOptions checksum;
   cli::TargetOptions settings;
   cli::TargetOptions firmwareVersion;
+#ifndef _WIN32
   cli::UdevRuleOptions udevRule;
+#endif
   CLI::App* flashCommand = cli::addFlashCommand(app, flash);
   CLI::App* listCommand = cli::addListCommand(app, list);
   CLI::App* checksumCommand = cli::addChecksumCommand(app, checksum);
   CLI::App* settingsCommand = cli::addSettingsCommand(app, settings);
   CLI::App* firmwareVersionCommand = cli::addFirmwareVersionCommand(app, firmwareVersion);
-  CLI::App* udevRuleCommand = cli::addUdevRuleCommand(app, udevRule);
+#ifndef _WIN32
+  CLI::App* udevRuleCommand = cli::addUdevRuleCommand(app, udevRule);  // udev is Linux's
+#endif
   CLI::App* chipsCommand = cli::addChipsCommand(app);
   flash.commandLine.assign(argv, argv + argc);
 
@@ -67,7 +73,9 @@ int main(int argc, char** argv) {
   if (checksumCommand->parsed()) return cli::runChecksum(checksum);
   if (settingsCommand->parsed()) return cli::runSettings(settings);
   if (firmwareVersionCommand->parsed()) return cli::runFirmwareVersion(firmwareVersion);
+#ifndef _WIN32
   if (udevRuleCommand->parsed()) return cli::runUdevRule(udevRule);
+#endif
   if (chipsCommand->parsed()) return cli::runChips();
   return cli::kExitUsage;
 }

@@ -1,25 +1,19 @@
 #include "cli/parallel_flash.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
+#include "cli/child_process.h"
 #include "cli/exit_status.h"
 #include "isp/snxisp.h"
-
-extern char** environ;
 
 namespace cli {
 namespace {
 
 struct Child {
   std::string keyboard;
-  pid_t pid = -1;
-  int output = -1;  // read end of the child's standard output
+  std::unique_ptr<ChildProcess> process;  // null when it could not be started
   std::string text;
   int status = -1;
 };
@@ -35,43 +29,6 @@ std::vector<std::string> childArguments(const std::vector<std::string>& commandL
   }
   arguments.insert(arguments.end(), {"--device", keyboard, "--json", "--quiet"});
   return arguments;
-}
-
-bool spawn(Child& child, std::vector<std::string> arguments) {
-  int pipeEnds[2];
-  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  const int spawned =
-      posix_spawn(&child.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeEnds[1]);
-  if (spawned != 0) {
-    ::close(pipeEnds[0]);
-    child.pid = -1;
-    return false;
-  }
-  child.output = pipeEnds[0];
-  return true;
-}
-
-void collect(Child& child) {
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = ::read(child.output, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    child.text.append(chunk, static_cast<std::size_t>(got));
-  }
-  ::close(child.output);
-  int status = 0;
-  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  child.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 DeviceOutcome outcomeOf(const Child& child) {
@@ -100,13 +57,15 @@ FlashReport flashInParallel(const FlashOptions& options, const std::vector<std::
   std::vector<Child> children(keyboards.size());
   for (std::size_t i = 0; i < keyboards.size(); ++i) {
     children[i].keyboard = keyboards[i];
-    if (!spawn(children[i], childArguments(options.commandLine, keyboards[i]))) {
+    children[i].process = std::make_unique<ChildProcess>();
+    if (!children[i].process->start(childArguments(options.commandLine, keyboards[i]))) {
+      children[i].process.reset();
       children[i].status = kExitUsage;
     }
   }
   int failures = 0;
   for (Child& child : children) {
-    if (child.pid > 0) collect(child);
+    if (child.process) child.status = child.process->finish(child.text);
     DeviceOutcome outcome = outcomeOf(child);
     if (outcome.errorCode != 0) {
       ++failures;

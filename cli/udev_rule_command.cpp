@@ -58,6 +58,8 @@ CLI::App* addUdevRuleCommand(CLI::App& app, UdevRuleOptions& options) {
   addTargetOptions(*command, options.target);
   command->add_flag("--install", options.install, "Install the rule (as root) and reload udev");
   command->add_option("--rules-file", options.rulesFile, "Where --install writes the rule");
+  command->add_flag("--every-boot-loader", options.everyBootLoader,
+                    "Also the boot loader identifiers of every chip series");
   return command;
 }
 
@@ -70,6 +72,10 @@ int runUdevRule(const UdevRuleOptions& options) {
   if (const auto series = seriesOfChip(target.chipName)) {
     const isp::SeriesInfo& info = isp::kSeries[static_cast<std::size_t>(*series)];
     identifiers.insert({info.bootLoaderVendorId, info.bootLoaderProductId});
+  }
+  if (options.everyBootLoader) {
+    for (const isp::SeriesInfo& info : isp::kSeries)
+      identifiers.insert({info.bootLoaderVendorId, info.bootLoaderProductId});
   }
   if (identifiers.empty()) {
     std::fprintf(stderr, "tavrel-isp udev-rule: no identifiers: give --vid and --pid or --chip, or set them in %s\n",

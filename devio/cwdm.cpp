@@ -1,6 +1,10 @@
 #include "devio/cwdm.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <future>
@@ -10,7 +14,11 @@
 namespace devio {
 
 int currentThreadId() {
+#ifdef _WIN32
+  return static_cast<int>(::GetCurrentThreadId());
+#else
   return static_cast<int>(::gettid());
+#endif
 }
 
 cWDM::~cWDM() {

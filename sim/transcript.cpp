@@ -34,9 +34,16 @@ void Transcript::clear() {
   transfers_.clear();
 }
 
+#ifdef _WIN32
+// Windows has no file modes: a record takes the permissions of its folder.
+constexpr int kRecordOpenFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kRecordOpenFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+#endif
+
 bool writeSessionFile(const std::string& path, const Session& session, std::string& error) {
   // Only the user may read a record: it holds everything the keyboard was sent.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int fd = ::open(path.c_str(), kRecordOpenFlags, 0600);
   bool written = fd >= 0;
   if (written) {
     const std::string text = sessionToJson(session);

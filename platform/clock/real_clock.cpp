@@ -1,4 +1,9 @@
+#ifdef _WIN32
+#include <windows.h>
+#include <timeapi.h>
+#else
 #include <sys/prctl.h>
+#endif
 
 #include <thread>
 
@@ -12,8 +17,14 @@ constexpr Nanoseconds kSpinTail = std::chrono::microseconds(150);
 
 // The kernel's default timer slack (50 us) would add to every one of the
 // thousands of short waits of a run; ask for precise wake-ups once per thread.
+// Windows wakes sleepers only at its timer tick (15.6 ms unless asked): one
+// millisecond for the whole process.
 void usePreciseTimers() {
+#ifdef _WIN32
+  static const bool precise = timeBeginPeriod(1) == TIMERR_NOERROR;
+#else
   thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+#endif
   (void)precise;
 }
 }  // namespace

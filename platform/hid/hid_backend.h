@@ -56,6 +56,10 @@ struct HidReportDescription {
   std::optional<std::vector<uint8_t>> featureValueReportIds;
 };
 
+// Backends list no interface whose path is longer: the engine's device table
+// keeps a path in 255 characters and a terminator.
+inline constexpr std::size_t kMaxInterfacePathLength = 255;
+
 enum class HidOpenFailure { None, NotFound, PermissionDenied, Other };
 
 class HidDevice {

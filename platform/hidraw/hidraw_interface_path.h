@@ -11,11 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/hid/hid_backend.h"
 #include "platform/hidraw/hidraw_node.h"
 
 namespace platform {
-
-inline constexpr std::size_t kMaxInterfacePathLength = 255;
 
 std::string hidrawInterfacePath(const HidrawNode& node);
 

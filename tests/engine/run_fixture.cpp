@@ -51,9 +51,10 @@ void EngineRun::SetUp() {
   isp::resetIspContext();
   platform::installClock(&clock_);
   platform::installHidBackend(&backend_);
-  temporaryFolder_ = std::filesystem::temp_directory_path() /
-                     ("engine-run-" + std::to_string(::getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  temporaryFolder_ = (std::filesystem::temp_directory_path() /
+                      ("engine-run-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                         .string();
   std::filesystem::create_directories(temporaryFolder_);
 }
 

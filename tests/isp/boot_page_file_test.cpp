@@ -1,8 +1,10 @@
 // SnxISP_LoadBootPage with files that are no page: it answers 0 at once, reads
 // no more than a page, and never throws.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -26,10 +28,12 @@ class BootPageFile : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
+#ifndef _WIN32  // Windows files have no FIFOs
 TEST_F(BootPageFile, AFifoIsRefusedWithoutWaitingForAWriter) {
   ASSERT_EQ(::mkfifo(path("page.fifo").c_str(), 0600), 0);
   EXPECT_EQ(SnxISP_LoadBootPage(path("page.fifo").c_str()), 0);  // before, the open waited for ever
 }
+#endif
 
 TEST_F(BootPageFile, AHugeFileIsRefusedWithoutBeingReadWhole) {
   // Sparse: it costs no disk, but reading it whole would need 64 GiB of memory.

@@ -72,7 +72,8 @@ TEST_F(SimTranscript, SessionFileRoundTripsAndBadFilesAreNamed) {
   EXPECT_EQ(*read, backend_.session());
 
   EXPECT_FALSE(sim::writeSessionFile((folder / "missing" / "run.json").string(), *read, error));
-  EXPECT_NE(error.find("missing/run.json"), std::string::npos) << error;
+  const std::string missing = (std::filesystem::path("missing") / "run.json").string();
+  EXPECT_NE(error.find(missing), std::string::npos) << error;
   EXPECT_FALSE(sim::readSessionFile((folder / "absent.json").string(), error));
   EXPECT_NE(error.find("absent.json"), std::string::npos) << error;
   std::ofstream(folder / "bad.json")

@@ -1,0 +1,16 @@
+# Runs a program and keeps its standard output in a file; fails the build when
+# the program fails. Used as: cmake -DOUTPUT=file -P run-to-file.cmake -- program args...
+set(command)
+set(collect OFF)
+foreach(index RANGE ${CMAKE_ARGC})
+  if(collect)
+    list(APPEND command "${CMAKE_ARGV${index}}")
+  elseif("${CMAKE_ARGV${index}}" STREQUAL "--")
+    set(collect ON)
+  endif()
+endforeach()
+execute_process(COMMAND ${command} OUTPUT_FILE ${OUTPUT} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  file(REMOVE ${OUTPUT})
+  message(FATAL_ERROR "${command} failed: ${result}")
+endif()

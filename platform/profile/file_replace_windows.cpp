@@ -1,0 +1,123 @@
+// The Windows form of file_replace.cpp: the C runtime's wide file functions
+// (paths are UTF-8 in the program, UTF-16 at the system) and MoveFileExW,
+// which puts the new file in place in one step.
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include "platform/profile/file_replace.h"
+#include "platform/profile/unicode_text.h"
+
+namespace platform {
+namespace {
+
+std::wstring widePath(const std::string& path) {
+  const std::u16string units = utf8ToUtf16(path);
+  return std::wstring(units.begin(), units.end());
+}
+
+std::size_t nameStart(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    const int written = ::_write(fd, bytes.data(), chunk);
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+int createTemporary(const std::string& target, std::string& temporaryPath) {
+  static std::atomic<unsigned> counter{0};
+  const std::size_t start = nameStart(target);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::ostringstream candidate;
+    candidate << target.substr(0, start) << "." << target.substr(start) << ".tmp-" << ::_getpid()
+              << "-" << counter++;
+    temporaryPath = candidate.str();
+    const int fd =
+        ::_wopen(widePath(temporaryPath).c_str(),
+                 _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Where the folder takes no new file but the file may be written.
+std::optional<std::string> rewriteInPlace(const std::string& target, std::string_view bytes,
+                                          int folderError) {
+  const int fd = ::_wopen(widePath(target).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+  if (fd < 0) return fileErrorMessage("cannot create a temporary file beside", target, folderError);
+  int error = 0;
+  if (!writeAll(fd, bytes) || ::_commit(fd) != 0) error = errno;
+  if (::_close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return fileErrorMessage("cannot write", target, error);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string fileErrorMessage(const std::string& what, const std::string& path, int error) {
+  return what + " " + path + ": " + std::strerror(error) +
+         "; check that the folder exists and that you may read and write there";
+}
+
+FileBytes readFileBytes(const std::string& path) {
+  const int fd = ::_wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd < 0) return {std::nullopt, errno};
+  std::string bytes;
+  char chunk[8192];
+  for (;;) {
+    const int got = ::_read(fd, chunk, sizeof chunk);
+    if (got < 0) {
+      const int error = errno;
+      ::_close(fd);
+      return {std::nullopt, error};
+    }
+    if (got == 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::_close(fd);
+  return {std::move(bytes), 0};
+}
+
+std::optional<std::string> replaceFile(const std::string& path, std::string_view bytes) {
+  std::string temporaryPath;
+  const int fd = createTemporary(path, temporaryPath);
+  if (fd < 0) {
+    const int folderError = errno;
+    if (folderError == EACCES && ::_waccess(widePath(path).c_str(), 0) == 0)
+      return rewriteInPlace(path, bytes, folderError);
+    return fileErrorMessage("cannot create a temporary file beside", path, folderError);
+  }
+  int error = 0;
+  if (!writeAll(fd, bytes) || ::_commit(fd) != 0) error = errno;
+  if (::_close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::_wunlink(widePath(temporaryPath).c_str());
+    return fileErrorMessage("cannot write", path, error);
+  }
+  // The new file takes the folder's inherited permissions, as any new file there.
+  if (!::MoveFileExW(widePath(temporaryPath).c_str(), widePath(path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD moveError = ::GetLastError();
+    ::_wunlink(widePath(temporaryPath).c_str());
+    return fileErrorMessage("cannot replace", path,
+                            moveError == ERROR_ACCESS_DENIED ? EACCES : EIO);
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Cross-builds tavrel-isp.exe for 64-bit Windows with MinGW-w64 (build-windows,
+# optimised) and zips it with its README:
+#   build-windows/tavrel-isp-VERSION-windows-x64.zip
+# With --tests it builds instead, without optimisation (a quicker build for
+# CI), tavrel-isp.exe and the engine, image and simulator tests that
+# scripts/run-windows-tests.sh runs under Wine (build-windows-tests). The
+# desktop program stays Linux-only (Debian has no Qt for MinGW).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+configure() {  # configure FOLDER BUILD_TYPE
+  cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE="$2" \
+    -DSNX_WERROR=ON -DSNX_BUILD_GUI=OFF -DSNX_BUILD_BENCH=OFF >/dev/null
+}
+
+if [ "${1:-}" = "--tests" ]; then
+  configure build-windows-tests ""
+  # One target that needs them all, so that make builds them in parallel.
+  cmake --build build-windows-tests -j"$(nproc)" --target windows_tests
+  exit 0
+fi
+
+configure build-windows Release
+cmake --build build-windows -j"$(nproc)" --target tavrel-isp
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
+staging=build-windows/zip/tavrel-isp-$version-windows-x64
+rm -rf build-windows/zip
+mkdir -p "$staging"
+cp build-windows/cli/tavrel-isp.exe "$staging/"
+x86_64-w64-mingw32-strip "$staging/tavrel-isp.exe"
+# Windows' own editors want CR LF line ends.
+sed 's/$/\r/' packaging/windows/README-Windows.txt >"$staging/README.txt"
+{
+  echo "; Config.ini for tavrel-isp.exe: keep it beside tavrel-isp.exe (or give --config FILE)."
+  echo "; Image file names are relative to its folder."
+  sed -n '/^\[SETTING\]/,$p' packaging/Config.ini.example
+} | sed 's/$/\r/' >"$staging/Config.ini.example"
+zip_file=$PWD/build-windows/tavrel-isp-$version-windows-x64.zip
+rm -f "$zip_file"
+(cd build-windows/zip && zip -q -r "$zip_file" "tavrel-isp-$version-windows-x64")
+echo "$zip_file"
