@@ -11,17 +11,8 @@ version=$3
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-deb-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local description=$1
-  shift
-  if "$@"; then
-    echo "ok: $description"
-  else
-    echo "FAILED: $description" >&2
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=../support/checks.sh
+. "$(dirname "$0")/../support/checks.sh"
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log" >&2
@@ -75,7 +66,4 @@ if [ -e "$build/gui/KorvelDIRuriveTool" ]; then
     grep -q 'qt6-qpa-plugins' <(dpkg-deb --field "$deb" Depends)
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks of the Debian package failed" >&2
-  exit 1
-fi
+end_checks "the Debian package"

@@ -9,18 +9,9 @@ version=$4
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavrel-wine-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+# shellcheck source=../support/checks.sh
+. "$(dirname "$0")/../support/checks.sh"
 cd "$work"
-failures=0
-check() {  # check DESCRIPTION COMMAND...
-  local description=$1
-  shift
-  if "$@"; then
-    echo "ok: $description"
-  else
-    echo "FAILED: $description" >&2
-    failures=$((failures + 1))
-  fi
-}
 # Runs tavrel-isp.exe; its standard output goes to out.txt (CR LF made LF), the
 # exit status to status.txt.
 run() {
@@ -66,7 +57,4 @@ check "settings names Config.ini beside tavrel-isp.exe" grep -q 'Config.ini' out
 run flash --simulate --virtual-clock --quiet
 check "a flash with chip and image from Config.ini passes" test "$(status)" = 0
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures checks of tavrel-isp.exe failed" >&2
-  exit 1
-fi
+end_checks "tavrel-isp.exe"
