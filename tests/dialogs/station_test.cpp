@@ -51,6 +51,8 @@ class StationTest : public DesktopLogic {
     });
     view_.setKeyFilter([this](uint32_t virtualKey) { return station_.xPreTranslateMessage(virtualKey); });
   }
+  // A run still going reports into this fixture's members.
+  ~StationTest() override { station_.joinRun(); }
 
   std::vector<Report> reports() {
     std::lock_guard lock(reportsMutex_);
