@@ -259,6 +259,7 @@ void FlashRun::flash() {
     noteDeviceProgress(labelled);
     controller.CheckISPProcessStatus();
   }
+  noteDeviceProgress(labelled);
   collectDeviceResults();
   report_.stage = "run";
   report_.passed = passed;
@@ -267,15 +268,18 @@ void FlashRun::flash() {
   if (!passed) report_.message = SnxISP_GetErrorMessage(report_.errorCode);
 }
 
-// With several keyboards, which one the progress belongs to.
+// With several keyboards, which one the progress belongs to. Every keyboard
+// the run has reached gets its label once, in order, even when a fast run
+// (the virtual clock) reached it between two looks.
 void FlashRun::noteDeviceProgress(int32_t& labelled) {
-  if (keyboards_.size() < 2) return;
-  const int32_t current = SnxISP_GetRunDeviceCount();
-  if (current == labelled || current >= static_cast<int32_t>(keyboards_.size())) return;
-  labelled = current;
-  display_.note("Keyboard " + std::to_string(current + 1) + " of " +
-                std::to_string(keyboards_.size()) + ": " +
-                keyboards_[static_cast<std::size_t>(current)]);
+  const auto keyboards = static_cast<int32_t>(keyboards_.size());
+  if (keyboards < 2) return;
+  const int32_t reached = std::min(SnxISP_GetRunDeviceCount(), keyboards - 1);
+  while (labelled < reached) {
+    ++labelled;
+    display_.note("Keyboard " + std::to_string(labelled + 1) + " of " + std::to_string(keyboards) + ": " +
+                  keyboards_[static_cast<std::size_t>(labelled)]);
+  }
 }
 
 void FlashRun::collectDeviceResults() {
