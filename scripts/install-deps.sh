@@ -18,6 +18,8 @@ packages=(
   fuse3 libfuse3-dev
   clang libclang-rt-14-dev  # libFuzzer and its sanitizers: scripts/run-fuzz-smoke.sh
   help2man dpkg-dev  # the Debian package: manual pages, dpkg-shlibdeps for its dependencies
+  file  # CPack's DEB generator asks it which installed files are programs to strip
+  libsqlite3-dev  # the results journal and the shop-floor outbox
   g++-mingw-w64-x86-64-posix zip  # the Windows build: scripts/build-windows.sh
   wine64  # its tests: scripts/run-windows-tests.sh
 )
