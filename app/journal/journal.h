@@ -1,0 +1,101 @@
+// The results journal: one SQLite file in the program folder that both
+// programs write, a row per keyboard per run, and the shop-floor outbox:
+// result rows for the service, stored in the same transaction as their
+// verdict and kept until the service has accepted them.
+//
+// A Journal may be used from several threads (one connection behind a lock)
+// and by several processes at once (flash --parallel's children): a writer
+// waits for the file's lock instead of failing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/journal/outbox_store.h"
+
+namespace app {
+
+// The journal's file name in the program folder.
+inline constexpr const char* kJournalFileName = "Results.db";
+
+struct JournalRow {
+  std::string runId;        // 32 lower-case hex digits (128 random bits)
+  std::string startedAt;    // UTC, "2026-12-16T01:02:03.456Z"
+  std::string endedAt;      // UTC, same form
+  std::string program;      // "tavrel-isp" or "KorvelDIRuriveTool"
+  std::string stationCode;  // the shop-floor fields; empty when not in use
+  std::string processNo;
+  std::string machineNo;
+  std::string barcode;
+  std::string chip;
+  std::string imagePath;
+  std::string checksumText;  // the checksum line of the image, e.g. "SN8 Check Sum : D799"
+  std::string devicePath;
+  std::string verdict;  // "PASS" or "FAIL"
+  int errorCode = 0;    // the engine's, 0 when it has none
+  std::string errorText;
+  std::string defectCode;  // the shop-floor defect, e.g. "MT01"; empty without one
+  std::string defectText;
+  int64_t durationMs = 0;
+  std::string toolVersion;
+};
+
+// Filters of a query; empty or unset ones do not filter.
+struct JournalQuery {
+  std::string since;    // startedAt >= since (ISO 8601 text compare)
+  std::string until;    // startedAt < until
+  std::string barcode;  // exactly this barcode
+  int limit = 0;        // 0: all
+  bool pendingOnly = false;  // only runs whose outbox row the service has not accepted
+};
+
+// A result row for the service, written with its run's journal row.
+struct OutboxEntry {
+  std::string product;
+  std::string table;
+  std::string columns;
+  std::string values;
+};
+
+class Journal final : public OutboxStore {
+ public:
+  // Opens (creating when missing) the journal at `path`: WAL, full sync, the
+  // schema brought to the current version. nullptr and `error` naming the
+  // file and the cause when it cannot be opened or migrated.
+  static std::unique_ptr<Journal> open(const std::string& path, std::string& error);
+  ~Journal() override;
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  // Commits `row` and, when given, its outbox entry in one transaction; the
+  // row is on disk when this returns true. false and `error` otherwise.
+  bool record(const JournalRow& row, const std::optional<OutboxEntry>& outbox, std::string& error);
+
+  // Rows newest first (by startedAt, then insertion).
+  std::vector<JournalRow> query(const JournalQuery& filter, std::string& error);
+
+  // OutboxStore
+  std::vector<OutboxRow> pendingRows(int limit) override;
+  int pendingCount() override;
+  bool markSent(int64_t id, std::string& error) override;
+  bool noteFailedAttempt(int64_t id, const std::string& cause, std::string& error) override;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  struct Connection;
+  Journal(std::string path, std::unique_ptr<Connection> connection);
+
+  std::string path_;
+  std::unique_ptr<Connection> connection_;
+};
+
+// A new run id: 128 random bits as 32 lower-case hex digits.
+std::string newRunId();
+// UTC now as "YYYY-MM-DDTHH:MM:SS.mmmZ".
+std::string utcNowText();
+
+}  // namespace app
