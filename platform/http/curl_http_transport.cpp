@@ -18,9 +18,33 @@ struct EasyHandleDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
 
-size_t appendToBody(char* data, size_t size, size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
+// The answer as far as it has come, never longer than the limit.
+struct LimitedBody {
+  std::string& text;
+  std::size_t limit;
+  bool overflowed = false;
+};
+
+size_t appendWithinLimit(char* data, size_t size, size_t count, void* target) {
+  auto& body = *static_cast<LimitedBody*>(target);
+  const size_t bytes = size * count;
+  if (bytes > body.limit - body.text.size()) {
+    body.overflowed = true;
+    return 0;  // a short count makes libcurl abort the transfer at once
+  }
+  body.text.append(data, bytes);
+  return bytes;
+}
+
+std::string sizeText(std::size_t bytes) {
+  return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KiB"
+                           : std::to_string(bytes) + " bytes";
+}
+
+std::string tooLongFailure(std::size_t limit) {
+  return "the answer was longer than " + sizeText(limit) +
+         "; the shop-floor service answers with a short text, so check that ServiceUrl points at "
+         "it";
 }
 
 std::string statusFailure(long status) {
@@ -62,13 +86,20 @@ HttpAnswer CurlHttpTransport::postForm(const std::string& url, const FormFields&
   // Calls come from the window thread and the run thread: no signals for time-outs.
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendToBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer.body);
+  LimitedBody body{answer.body, limits_.maxAnswerBytes};
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendWithinLimit);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+  // An answer that announces its length is refused before its body is read.
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                   static_cast<curl_off_t>(limits_.maxAnswerBytes));
 
   const CURLcode result = curl_easy_perform(easy);
   if (result != CURLE_OK) {
     answer.body.clear();
-    answer.failure = where + (error[0] != '\0' ? error : curl_easy_strerror(result));
+    if (body.overflowed || result == CURLE_FILESIZE_EXCEEDED)
+      answer.failure = where + tooLongFailure(limits_.maxAnswerBytes);
+    else
+      answer.failure = where + (error[0] != '\0' ? error : curl_easy_strerror(result));
     return answer;
   }
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.status);

@@ -1,5 +1,6 @@
 // The HTTP transport over libcurl: one easy handle per call, certificates
-// verified, redirects not followed, both time limits enforced.
+// verified, redirects not followed, both time limits and the answer limit
+// enforced.
 #pragma once
 
 #include "platform/http/http_transport.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,9 @@ std::string encodeForm(const FormFields& fields);
 struct HttpLimits {
   std::chrono::milliseconds connect{5000};
   std::chrono::milliseconds total{15000};
+  // A longer answer fails the call: the service's answers are short texts,
+  // and a wrong URL must not fill the station's memory.
+  std::size_t maxAnswerBytes = 64 * 1024;
 };
 
 struct HttpAnswer {

@@ -25,7 +25,10 @@ LoopbackService::LoopbackService() : server_(std::make_unique<httplib::Server>()
     const CannedAnswer canned = found != answers_.end() ? found->second : CannedAnswer{404, "", ""};
     response.status = canned.status;
     if (!canned.location.empty()) response.set_header("Location", canned.location);
-    response.set_content(canned.body, "text/plain; charset=utf-8");
+    if (canned.endless)
+      sendEndlessly(response, canned.body);
+    else
+      response.set_content(canned.body, "text/plain; charset=utf-8");
   });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port for the test service");
@@ -49,11 +52,30 @@ LoopbackService::~LoopbackService() {
   thread_.join();
 }
 
+void LoopbackService::sendEndlessly(httplib::Response& response, const std::string& chunk) {
+  const auto provideChunk = [this, chunk](std::size_t sent, httplib::DataSink& sink) {
+    if (ending() || sent >= kEndlessAnswerBound) {
+      sink.done();
+      return true;
+    }
+    // A write fails once the client has gone; that ends the answer.
+    return sink.write(chunk.data(), chunk.size());
+  };
+  response.set_chunked_content_provider("text/plain; charset=utf-8", provideChunk);
+}
+
+bool LoopbackService::ending() const {
+  std::lock_guard lock(mutex_);
+  return ending_;
+}
+
 std::string LoopbackService::url() const {
   return "http://127.0.0.1:" + std::to_string(port_);
 }
 
 void LoopbackService::answer(const std::string& path, CannedAnswer canned) {
+  if (canned.endless && canned.body.empty())
+    throw std::invalid_argument("an endless answer needs a body to repeat");
   std::lock_guard lock(mutex_);
   answers_[path] = std::move(canned);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,7 +14,8 @@
 
 namespace httplib {
 class Server;
-}
+struct Response;
+}  // namespace httplib
 
 namespace shopfloortest {
 
@@ -26,7 +28,12 @@ struct CannedAnswer {
   int status = 200;
   std::string body;
   std::string location;  // sent with a 3xx status
+  // The body is sent again and again, chunked, until the client goes away
+  // (or, so that a test always ends, until kEndlessAnswerBound bytes went out).
+  bool endless = false;
 };
+
+inline constexpr std::size_t kEndlessAnswerBound = 64 * 1024 * 1024;
 
 class LoopbackService {
  public:
@@ -45,6 +52,9 @@ class LoopbackService {
   std::vector<ReceivedRequest> requests() const;
 
  private:
+  void sendEndlessly(httplib::Response& response, const std::string& chunk);
+  bool ending() const;
+
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
   std::thread thread_;

@@ -55,6 +55,13 @@ TEST_F(ServiceFailureTest, ServiceAnswering500) {
   expectEveryOperationFails(service.url(), "HTTP status 500");
 }
 
+TEST_F(ServiceFailureTest, ServiceAnsweringMoreThan64KiB) {
+  for (const char* path : {"/model-line", "/check-station", "/insert-row"}) {
+    service.answer(path, {200, std::string(1000 * 1000, 'Y'), ""});
+  }
+  expectEveryOperationFails(service.url(), "the answer was longer than 64 KiB");
+}
+
 TEST_F(ServiceFailureTest, RedirectsAreNotFollowed) {
   for (const char* path : {"/model-line", "/check-station", "/insert-row"}) {
     service.answer(path, {302, "", service.url() + "/elsewhere"});
