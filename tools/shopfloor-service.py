@@ -20,11 +20,22 @@ from urllib.parse import parse_qs
 MAX_BODY = 64 * 1024
 
 
+def positive(kind):
+    def parse(text):
+        value = kind(text)
+        if value <= 0:
+            raise argparse.ArgumentTypeError(f"{text} is not above 0")
+        return value
+    return parse
+
+
 def parse_arguments():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--host", default="127.0.0.1", help="address to listen on (default 127.0.0.1)")
     parser.add_argument("--port", type=int, default=8080, help="port to listen on (default 8080)")
     parser.add_argument("--csv", default="shopfloor-rows.csv", help="file the inserted rows go to")
+    parser.add_argument("--idle-timeout", type=positive(float), default=10.0, metavar="SECONDS",
+                        help="a connection that sends nothing for this long is closed (default 10)")
     parser.add_argument("--model", default="M100", help="model number every barcode belongs to")
     parser.add_argument("--line", default="L7", help="line code every barcode belongs to")
     parser.add_argument("--refuse", action="append", default=[], metavar="BARCODE",
@@ -64,33 +75,62 @@ class Service:
         return "Y"
 
 
-def make_handler(service):
+def declared_body_length(headers):
+    """The form's length, or the status and reason it is refused with: decided
+    from the headers alone, so a refused body is never read."""
+    if headers.get("Transfer-Encoding"):
+        return None, (411, "send the form with a Content-Length, not chunked")
+    declared = {value.strip() for value in headers.get_all("Content-Length", [])}
+    if not declared:
+        return None, (411, "Content-Length is required")
+    if len(declared) > 1:
+        return None, (400, "Content-Length is given twice with different values")
+    text = declared.pop()
+    if not (text.isascii() and text.isdigit()):
+        return None, (400, f"Content-Length {text!r} is not a byte count")
+    if int(text) > MAX_BODY:
+        return None, (413, f"the form has {text} bytes; at most {MAX_BODY} are read")
+    return int(text), None
+
+
+def make_handler(service, idle_timeout):
     routes = {"/model-line": service.model_line,
               "/check-station": service.check_station,
               "/insert-row": service.insert_row}
 
     class Handler(BaseHTTPRequestHandler):
+        # A client that connects and then says nothing would hold a thread for ever.
+        timeout = idle_timeout
+
         def do_POST(self):
             route = routes.get(self.path)
-            length = int(self.headers.get("Content-Length") or 0)
-            if route is None or length > MAX_BODY:
-                self.send_error(404 if route is None else 413)
+            if route is None:
+                self.answer(404, f"no such request: {self.path}")
+                return
+            length, refusal = declared_body_length(self.headers)
+            if refusal:
+                self.answer(*refusal)
                 return
             body = self.rfile.read(length).decode("utf-8", errors="replace")
             form = {name: values[0] for name, values in parse_qs(body, keep_blank_values=True).items()}
-            answer = (route(form) + "\n").encode("utf-8")
-            self.send_response(200)
+            self.answer(200, route(form))
+
+        def answer(self, status, text):
+            data = (text + "\n").encode("utf-8")
+            self.send_response(status)
             self.send_header("Content-Type", "text/plain; charset=utf-8")
-            self.send_header("Content-Length", str(len(answer)))
+            self.send_header("Content-Length", str(len(data)))
+            self.send_header("Connection", "close")
             self.end_headers()
-            self.wfile.write(answer)
+            self.wfile.write(data)
+            self.close_connection = True
 
     return Handler
 
 
 def main():
     options = parse_arguments()
-    server = ThreadingHTTPServer((options.host, options.port), make_handler(Service(options)))
+    server = ThreadingHTTPServer((options.host, options.port), make_handler(Service(options), options.idle_timeout))
     print(f"shop-floor service on http://{options.host}:{server.server_port}, rows to {options.csv}",
           file=sys.stderr, flush=True)
     try:

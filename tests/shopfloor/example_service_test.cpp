@@ -1,66 +1,50 @@
 // The example service under tools/ speaks what the client sends: a whole
-// pre-run check and result report against it, rows landing in its CSV file.
+// pre-run check and result report against it, rows landing in its CSV file,
+// and requests or connections that would tie it up refused.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "platform/http/curl_http_transport.h"
 #include "tests/shopfloor/client_fixture.h"
-
-extern char** environ;
+#include "tests/shopfloor/example_service_process.h"
+#include "tests/shopfloor/raw_connection.h"
 
 namespace shopfloortest {
 namespace {
 
-// The example service as a child process on a port the system picks.
-class ExampleService {
- public:
-  explicit ExampleService(const std::string& csvPath) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const std::string script = SHOPFLOOR_SERVICE_SCRIPT;
-    std::vector<std::string> arguments{"python3", script,     "--port",  "0",       "--csv",
-                                       csvPath,   "--refuse", "BAD0001", "--model", "K1-US"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int spawned = posix_spawnp(&pid_, "python3", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    output_ = pipeEnds[0];
-    if (spawned != 0) throw std::runtime_error("cannot start python3");
-    // The first line names the address: "shop-floor service on http://127.0.0.1:PORT, ..."
-    std::string line;
-    char byte = 0;
-    while (::read(output_, &byte, 1) == 1 && byte != '\n') line += byte;
-    const std::size_t start = line.find("http://");
-    if (start == std::string::npos)
-      throw std::runtime_error("the example service did not start: " + line);
-    url_ = line.substr(start, line.find(',', start) - start);
+class ExampleServiceTest : public ClientTest {
+ protected:
+  // Inserts a one-column row; an empty `runId` sends no run_id at all.
+  std::string insert(const ExampleServiceProcess& example, const std::string& runId) {
+    platform::FormFields fields{
+        {"product", "K1"}, {"table", "FW_RESULT"}, {"columns", "RESULT"}, {"values", "PASS"}};
+    if (!runId.empty()) fields.emplace_back("run_id", runId);
+    return post(example, fields);
   }
-  ~ExampleService() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    ::close(output_);  // kept open so the service's request log never meets a closed pipe
+  // The answer text, or the failure when the call failed.
+  std::string post(const ExampleServiceProcess& example, const platform::FormFields& fields) {
+    const platform::HttpAnswer answer =
+        platform::CurlHttpTransport().postForm(example.url() + "/insert-row", fields);
+    return answer.ok ? answer.body : answer.failure;
   }
-  const std::string& url() const { return url_; }
-
- private:
-  pid_t pid_ = -1;
-  int output_ = -1;
-  std::string url_;
+  // The CSV file's lines, header first.
+  std::vector<std::string> csvLines() const {
+    const std::string text = test_support::readBytes(csv);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find("\r\n", start);
+      lines.push_back(text.substr(start, end - start));
+      start = end == std::string::npos ? text.size() : end + 2;
+    }
+    return lines;
+  }
+  const std::string csv = folder.file("rows.csv");
 };
 
-TEST_F(ClientTest, TheExampleServiceServesAWholeRun) {
-  const std::string csv = folder.file("rows.csv");
-  const ExampleService example(csv);
+TEST_F(ExampleServiceTest, ServesAWholeRun) {
+  const ExampleServiceProcess example(csv);
   auto client = makeClient(example.url());
 
   ASSERT_TRUE(client->Get_ModelNo_LineCode());
@@ -81,6 +65,66 @@ TEST_F(ClientTest, TheExampleServiceServesAWholeRun) {
                       "50%+,FW_RESULT,K1-US,L7,ST01,P07,MC3,SN0000000001,FAIL,MT01,燒錄不良\r\n"),
             std::string::npos)
       << rows;
+}
+
+struct ContentLengthCase {
+  const char* name;
+  std::string headers;
+  std::string body;
+  const char* statusLine;
+  const char* reason;
+};
+
+TEST_F(ExampleServiceTest, RefusesABadContentLengthWithoutReadingTheBody) {
+  const std::string form = "product=K1&table=T&columns=A&values=";
+  const std::string fullForm = form + std::string(64 * 1024 - form.size(), 'x');
+  // No body follows the refused requests: a service that waited for one would
+  // answer nothing.
+  const ContentLengthCase cases[] = {
+      {"missing", "", "", "HTTP/1.0 411 ", "Content-Length is required"},
+      {"negative", "Content-Length: -1\r\n", "", "HTTP/1.0 400 ", "is not a byte count"},
+      {"not a number", "Content-Length: 12abc\r\n", "", "HTTP/1.0 400 ", "is not a byte count"},
+      {"twice, different", "Content-Length: 3\r\nContent-Length: 4\r\n", "", "HTTP/1.0 400 ",
+       "given twice"},
+      {"one byte past 64 KiB", "Content-Length: 65537\r\n", "", "HTTP/1.0 413 ", "at most 65536"},
+      {"huge", "Content-Length: 99999999999999999999\r\n", "", "HTTP/1.0 413 ", "at most 65536"},
+      {"exactly 64 KiB", "Content-Length: 65536\r\n", fullForm, "HTTP/1.0 200 ", "\r\n\r\nY\n"},
+  };
+  const ExampleServiceProcess example(csv);
+  for (const ContentLengthCase& request : cases) {
+    SCOPED_TRACE(request.name);
+    RawConnection connection(example.port());
+    connection.send("POST /insert-row HTTP/1.1\r\nHost: 127.0.0.1\r\n" + request.headers + "\r\n" +
+                    request.body);
+
+    const auto answer = connection.receiveUntilClosed();
+
+    ASSERT_TRUE(answer.has_value()) << "the connection stayed open";
+    EXPECT_TRUE(answer->starts_with(request.statusLine)) << *answer;
+    EXPECT_NE(answer->find("Content-Type: text/plain"), std::string::npos) << *answer;
+    EXPECT_NE(answer->find(request.reason), std::string::npos) << *answer;
+  }
+  EXPECT_EQ(csvLines().size(), 2u);  // only the accepted row
+}
+
+TEST_F(ExampleServiceTest, ClosesAnIdleConnection) {
+  const std::string idle[] = {
+      "",                                                           // connected, then silent
+      "POST /insert-row HTTP/1.1\r\nHost: 127.0.0.1\r\n",           // headers never end
+      "POST /insert-row HTTP/1.1\r\nContent-Length: 10\r\n\r\nab",  // body never ends
+  };
+  const ExampleServiceProcess example(csv, {"--idle-timeout", "1"});
+  for (const std::string& sent : idle) {
+    SCOPED_TRACE(sent);
+    RawConnection connection(example.port());
+    connection.send(sent);
+
+    const auto answer = connection.receiveUntilClosed();
+
+    ASSERT_TRUE(answer.has_value()) << "the service kept the idle connection open";
+    EXPECT_EQ(*answer, "");
+  }
+  EXPECT_EQ(insert(example, "1"), "Y\n");  // and it still serves
 }
 
 }  // namespace
