@@ -1,8 +1,10 @@
 // The example service under tools/ speaks what the client sends: a whole
-// pre-run check and result report against it, rows landing in its CSV file,
-// and requests or connections that would tie it up refused.
+// pre-run check and result report against it, rows landing in its CSV file
+// once each and harmless to a spreadsheet, and requests or connections that
+// would tie it up refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,14 @@ class ExampleServiceTest : public ClientTest {
     }
     return lines;
   }
+  std::size_t rowsEndingWith(const std::string& ending) const {
+    const auto lines = csvLines();
+    if (lines.empty()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(lines.begin() + 1, lines.end(),
+                      [&](const std::string& line) { return line.ends_with(ending); }));
+  }
+
   const std::string csv = folder.file("rows.csv");
 };
 
@@ -60,11 +70,81 @@ TEST_F(ExampleServiceTest, ServesAWholeRun) {
       << view.messages()[0].text;
 
   const std::string rows = test_support::readBytes(csv);
-  EXPECT_TRUE(rows.starts_with("TIME,PRODUCT,TABLE," + std::string(kColumns) + "\r\n")) << rows;
+  EXPECT_TRUE(rows.starts_with("TIME,PRODUCT,TABLE," + std::string(kColumns) + ",RUN_ID\r\n"))
+      << rows;
   EXPECT_NE(rows.find(",K1 keyboard & co. "
-                      "50%+,FW_RESULT,K1-US,L7,ST01,P07,MC3,SN0000000001,FAIL,MT01,燒錄不良\r\n"),
+                      "50%+,FW_RESULT,K1-US,L7,ST01,P07,MC3,SN0000000001,FAIL,MT01,燒錄不良,"),
             std::string::npos)
       << rows;
+}
+
+TEST_F(ExampleServiceTest, StoresARunIdOnceAlsoAfterARestart) {
+  {
+    const ExampleServiceProcess example(csv);
+    // The outbox sends a row again when the first answer was lost.
+    for (const char* runId : {"17", "17", "18", "", ""}) EXPECT_EQ(insert(example, runId), "Y\n");
+  }
+  EXPECT_EQ(csvLines().size(), 5u);
+  EXPECT_EQ(rowsEndingWith(",17"), 1u);
+  EXPECT_EQ(rowsEndingWith(",18"), 1u);
+  EXPECT_EQ(rowsEndingWith(","), 2u);  // rows without a run id are all kept
+
+  const ExampleServiceProcess restarted(csv);
+  EXPECT_EQ(insert(restarted, "17"), "Y\n");
+  EXPECT_EQ(insert(restarted, "19"), "Y\n");
+  EXPECT_EQ(rowsEndingWith(",17"), 1u);
+  EXPECT_EQ(csvLines().size(), 6u);
+}
+
+TEST_F(ExampleServiceTest, KeepsFormulasAsText) {
+  const ExampleServiceProcess example(csv);
+  EXPECT_EQ(post(example, {{"product", "@SUM(A1)"},
+                           {"table", "+T"},
+                           {"columns", "=COL,B,C,D,E,F,G"},
+                           {"values", "=1+1,+1,-1,@A1,\tx,\ry,a=b"},
+                           {"run_id", "-5"}}),
+            "Y\n");
+
+  const auto lines = csvLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "TIME,PRODUCT,TABLE,'=COL,B,C,D,E,F,G,RUN_ID");
+  EXPECT_TRUE(lines[1].ends_with(",'@SUM(A1),'+T,'=1+1,'+1,'-1,'@A1,'\tx,\"'\ry\",a=b,'-5"))
+      << lines[1];
+}
+
+TEST_F(ExampleServiceTest, RefusesRowsPastItsCapButStillAcknowledgesStoredOnes) {
+  {
+    const ExampleServiceProcess example(csv, {"--max-rows", "2"});
+    EXPECT_EQ(insert(example, "1"), "Y\n");
+    EXPECT_EQ(insert(example, "2"), "Y\n");
+    const std::string refusal = insert(example, "3");
+    EXPECT_NE(refusal.find(csv + " is full (2 rows)"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("--max-rows"), std::string::npos) << refusal;
+    EXPECT_EQ(insert(example, "2"), "Y\n");
+  }
+  EXPECT_EQ(csvLines().size(), 3u);
+
+  // The rows already in the file count after a restart.
+  const ExampleServiceProcess larger(csv, {"--max-rows", "3"});
+  EXPECT_EQ(insert(larger, "3"), "Y\n");
+  EXPECT_NE(insert(larger, "4"), "Y\n");
+  EXPECT_EQ(csvLines().size(), 4u);
+}
+
+TEST_F(ExampleServiceTest, DoesNotStartOnAFileWithoutRunIds) {
+  const std::string older =
+      "TIME,PRODUCT,TABLE,RESULT\r\n2024-05-02T10:00:00,K1,FW_RESULT,PASS\r\n";
+  test_support::writeBytes(csv, older);
+  try {
+    const ExampleServiceProcess example(csv);
+    ADD_FAILURE() << "the service started on " << example.url();
+  } catch (const std::runtime_error& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find(csv + " has no RUN_ID column"), std::string::npos) << message;
+    EXPECT_NE(message.find("move it away or give another --csv file"), std::string::npos)
+        << message;
+  }
+  EXPECT_EQ(test_support::readBytes(csv), older);
 }
 
 struct ContentLengthCase {
