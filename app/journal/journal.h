@@ -8,6 +8,7 @@
 // waits for the file's lock instead of failing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,11 +45,12 @@ struct JournalRow {
 };
 
 // Filters of a query; empty or unset ones do not filter.
+// (Members initialised, so designated initialisers may name only the filters they set.)
 struct JournalQuery {
-  std::string since;    // startedAt >= since (ISO 8601 text compare)
-  std::string until;    // startedAt < until
-  std::string barcode;  // exactly this barcode
-  int limit = 0;        // 0: all
+  std::string since{};       // startedAt >= since (ISO 8601 text compare)
+  std::string until{};       // startedAt < until
+  std::string barcode{};     // exactly this barcode
+  int limit = 0;             // 0: all
   bool pendingOnly = false;  // only runs whose outbox row the service has not accepted
 };
 
@@ -60,12 +62,17 @@ struct OutboxEntry {
   std::string values;
 };
 
+// Whether open() may create the file: a program that records may, one that
+// only reads must not leave an empty journal behind.
+enum class JournalOpening { CreateWhenMissing, ExistingOnly };
+
 class Journal final : public OutboxStore {
  public:
   // Opens (creating when missing) the journal at `path`: WAL, full sync, the
   // schema brought to the current version. nullptr and `error` naming the
   // file and the cause when it cannot be opened or migrated.
-  static std::unique_ptr<Journal> open(const std::string& path, std::string& error);
+  static std::unique_ptr<Journal> open(const std::string& path, std::string& error,
+                                       JournalOpening opening = JournalOpening::CreateWhenMissing);
   ~Journal() override;
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
@@ -77,13 +84,16 @@ class Journal final : public OutboxStore {
   // Rows newest first (by startedAt, then insertion).
   std::vector<JournalRow> query(const JournalQuery& filter, std::string& error);
 
-  // OutboxStore
+  // OutboxStore (a `limit` of 0 or less: every pending row)
   std::vector<OutboxRow> pendingRows(int limit) override;
   int pendingCount() override;
   bool markSent(int64_t id, std::string& error) override;
   bool noteFailedAttempt(int64_t id, const std::string& cause, std::string& error) override;
 
   const std::string& path() const { return path_; }
+  // Why the last pendingRows() or pendingCount() failed (they answer no rows
+  // and 0 then); empty after one that worked.
+  std::string lastError() const;
 
  private:
   struct Connection;
@@ -93,9 +103,14 @@ class Journal final : public OutboxStore {
   std::unique_ptr<Connection> connection_;
 };
 
+// The schema version this program writes (the file's PRAGMA user_version).
+int currentJournalVersion();
+
 // A new run id: 128 random bits as 32 lower-case hex digits.
 std::string newRunId();
 // UTC now as "YYYY-MM-DDTHH:MM:SS.mmmZ".
 std::string utcNowText();
+// `time` in the same form.
+std::string utcText(std::chrono::system_clock::time_point time);
 
 }  // namespace app
