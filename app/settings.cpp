@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/profile/profile.h"
 
@@ -155,8 +156,17 @@ std::string bootPagePath(const Settings& settings) {
 std::optional<platform::ProfileWriteResult> writeFileName(const std::string& chosenPath,
                                                           const std::string& path) {
   if (!platform::PathFileExistsW(path)) return std::nullopt;
-  const std::string name = chosenPath.substr(chosenPath.rfind('/') + 1);
-  return platform::WritePrivateProfileStringW(kSettingSection, "FileName", name, path);
+  return platform::WritePrivateProfileStringW(kSettingSection, "FileName",
+                                              storedImageName(chosenPath, programFolder()), path);
+}
+
+std::string storedImageName(const std::string& chosenPath, const std::string& programFolder) {
+  // A name alone would make a restart flash whatever file of that name lies
+  // in the program folder; only a file inside the folder keeps a short name.
+  const std::string full = std::filesystem::absolute(chosenPath).lexically_normal().string();
+  if (!programFolder.empty() && full.starts_with(programFolder))
+    return full.substr(programFolder.size());
+  return full;
 }
 
 platform::ProfileWriteResult writeEnableSfc(bool enabled, const std::string& path) {

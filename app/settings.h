@@ -87,11 +87,15 @@ std::vector<SettingLine> listSettings(const Settings& settings);
 std::string imagePath(const Settings& settings);
 std::string bootPagePath(const Settings& settings);
 
-// The writes of the user interface. The image file name is stored without
-// its folder and only into an existing settings file (nullopt: no file, so
-// nothing written); the shop-floor-control flag creates the file if needed.
+// The writes of the user interface. The image file is stored relative to the
+// program folder when it lies inside it, else with its full path, and only
+// into an existing settings file (nullopt: no file, so nothing written); the
+// shop-floor-control flag creates the file if needed.
 std::optional<platform::ProfileWriteResult> writeFileName(const std::string& chosenPath,
                                                           const std::string& path = settingsPath());
+// How `chosenPath` is stored as FileName: relative to `programFolder` (given
+// with its trailing separator) when inside it, else absolute.
+std::string storedImageName(const std::string& chosenPath, const std::string& programFolder);
 platform::ProfileWriteResult writeEnableSfc(bool enabled, const std::string& path = settingsPath());
 platform::ProfileWriteResult writeDebugWindowRect(const WindowRect& rect,
                                                   const std::string& path = settingsPath());

@@ -15,25 +15,27 @@ namespace control = app::control;
 }  // namespace
 
 Station::Station(app::MainDialog& dialog, app::DialogView& view)
-    : dialog_(dialog), view_(view), deviceWatch_(view, app::settingsPath()), sfcs_(view) {
-  resultReport_ = [this](const std::string& result, int defectRow) { sfcs_.report(result, defectRow); };
-}
+    : dialog_(dialog), view_(view), deviceWatch_(view, app::settingsPath()), status_(view) {}
 
 Station::~Station() {
   closing_ = true;
   dialog_.m_hEventTestCompleteUSB.set();  // a waiting USB item ends now
   if (usbWait_.joinable()) usbWait_.join();
   joinRun();
+  if (sender_) sender_->stop();
 }
 
 void Station::joinRun() {
   if (runThread_.joinable()) runThread_.join();
+  if (checkThread_.joinable()) checkThread_.join();
 }
 
 void Station::layoutAtStartup(const app::Settings& settings) {
   int nextFrame = 0;
-  if (settings.testItem.fwUpdate != 0) view_.setControlText(app::kItemFrames[nextFrame++], "FW Update");
-  if (settings.testItem.fwVersion != 0) view_.setControlText(app::kItemFrames[nextFrame], "FW Version");
+  if (settings.testItem.fwUpdate != 0)
+    view_.setControlText(app::kItemFrames[nextFrame++], "FW Update");
+  if (settings.testItem.fwVersion != 0)
+    view_.setControlText(app::kItemFrames[nextFrame], "FW Version");
   for (const int frame : app::kItemFrames) view_.showControl(frame, false);
   for (const int box : app::kItemBoxes) view_.showControl(box, false);
   const bool usbEquipment = settings.equipment.usb != 0;
@@ -65,8 +67,8 @@ bool Station::IsDevicePresent(uint16_t vendorId, uint16_t productId) {
 }
 
 void Station::OnDeviceChange(const platform::UsbDeviceNotice& notice) {
-  const bool target =
-      deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0, dialog_.shopFloorControl());
+  const bool target = deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0,
+                                                  dialog_.shopFloorControl());
   if (!target) return;
   // The station learns of the configured keyboard's plug-in and plug-out as
   // a posted UM_DEVICE_MANAGER, as from a USB watcher.
@@ -78,26 +80,129 @@ void Station::announceDeviceNotice(const platform::UsbDeviceNotice& notice) {
   view_.postToWindowThread([this, notice] { OnDeviceChange(notice); });
 }
 
-int Station::itemBox() const { return app::kItemBoxes[std::clamp(flags_.itemIndex.load(), 0, 2)]; }
+int Station::itemBox() const {
+  return app::kItemBoxes[std::clamp(flags_.itemIndex.load(), 0, 2)];
+}
 
 void Station::UmCall_Thread_Test() {
   if (runActive_) return;
   // A run that gave up waiting leaves the engine still programming; a second
   // run must not start on it.
   if (dialog_.page().busy()) {
-    diag::PrintDebugMessage(0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]");
-    view_.showMessage({"Flash", "The previous update is still running. Wait for it to end, then start again.",
-                       app::MessageIcon::Warning, app::MessageButtons::Ok});
+    diag::PrintDebugMessage(
+        0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]");
+    view_.showMessage(
+        {"Flash", "The previous update is still running. Wait for it to end, then start again.",
+         app::MessageIcon::Warning, app::MessageButtons::Ok});
     return;
+  }
+  if (const std::string refusal = runRefusal(); !refusal.empty()) {
+    diag::PrintDebugMessage(0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ start refused: %s ]",
+                            refusal.c_str());
+    status_.show(refusal, StationStatus::Tone::Problem);
+    return;
+  }
+  if (dialog_.shopFloorControl()) {
+    // One cleared scan, one run: Flash or Space alone never start a unit.
+    if (!clearedBarcode_) {
+      status_.show(
+          "Scan the unit's barcode: in shop-floor mode a run starts only for a barcode the service "
+          "has cleared.",
+          StationStatus::Tone::Problem);
+      return;
+    }
+    runBarcode_ = *clearedBarcode_;
+    clearedBarcode_.reset();
+  } else {
+    runBarcode_.clear();
   }
   diag::PrintDebugMessage(0, "qib++============ CTavrelDlg::UmCall_Thread_Test() ============");
   resetDisplay();
-  joinRun();  // the previous run has ended; only its thread object is left
+  if (runThread_.joinable())
+    runThread_.join();  // the previous run has ended; only its thread object is left
   runActive_ = true;
   runThread_ = std::thread([this] {
     Thread_Test();
     runActive_ = false;
   });
+}
+
+void Station::startUp(const StartUp& startUp) {
+  programName_ = startUp.programName;
+  toolVersion_ = startUp.toolVersion;
+  scan_ = std::make_unique<BarcodeScan>(
+      static_cast<std::size_t>(std::max<int32_t>(dialog_.barcodeLength(), 1)));
+  const bool shopFloor = dialog_.shopFloorControl();
+  view_.showControl(control::kBarcode, shopFloor);
+  view_.showControl(control::kClearedBarcode, shopFloor);
+  view_.setStatusFontHeight(control::kStationStatus, 11);
+  if (!startUp.settingsFileExists && !startUp.simulated) {
+    // Without settings a run would test nothing and pass.
+    startRefusal_ = "No settings file: " + startUp.settingsPath +
+                    ". Copy Config.ini.example there (/usr/share/doc/tavrel, or packaging/ in the "
+                    "source), set FileName, "
+                    "ChipName and [TestItem] FW_Update=1, then start again.";
+  }
+  openJournal();
+  if (!startRefusal_.empty()) {
+    status_.show(startRefusal_, StationStatus::Tone::Problem);
+  } else if (!startUp.testItemEnabled) {
+    status_.show(
+        "No test item is enabled: a run flashes nothing and passes. Set [TestItem] FW_Update=1 "
+        "in " +
+            startUp.settingsPath + ".",
+        StationStatus::Tone::Busy);
+  }
+}
+
+void Station::openJournal() {
+  const std::string path = app::pathInProgramFolder(app::kJournalFileName);
+  std::string error;
+  journal_ = app::Journal::open(path, error);
+  if (!journal_) {
+    diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnInitDialog(): [ journal: %s ]", error.c_str());
+    if (startRefusal_.empty()) {
+      startRefusal_ = "Cannot open the results journal: " + error +
+                      ". No unit is flashed until it can be written.";
+    }
+    return;
+  }
+  OutboxSender::Events events;
+  events.pendingChanged = [this](int rows) {
+    view_.postToWindowThread([this, rows] { status_.setPending(rows); });
+  };
+  events.firstFailure = [this](const app::OutboxRow&, const std::string& answer) {
+    const std::string text = "SFC : InsertIntoTable Fail:" + answer +
+                             "\n\nThe result row is kept in " + journal_->path() +
+                             " and will be sent again.";
+    view_.postToWindowThread([this, text] {
+      view_.showMessage({"SFC", text, app::MessageIcon::Question, app::MessageButtons::Ok});
+    });
+  };
+  sender_ = std::make_unique<OutboxSender>(
+      *journal_, [this](const app::OutboxRow& row) { return sfcs_.InsertIntoTable(row); },
+      std::move(events));
+  status_.setPending(journal_->pendingCount());
+  sender_->start();
+}
+
+std::string Station::runRefusal() const {
+  return startRefusal_;
+}
+
+bool Station::confirmExit() {
+  const int pending = journal_ ? journal_->pendingCount() : 0;
+  if (pending == 0) return true;
+  const std::string text = pendingRowsText(pending) + ". " + (pending == 1 ? "It is" : "They are") +
+                           " kept in " + journal_->path() +
+                           " and will be sent at the next start.\n\nExit now?";
+  return view_.showMessage({"Exit", text, app::MessageIcon::Question, app::MessageButtons::YesNo});
+}
+
+std::optional<bool> Station::lastVerdict() const {
+  const int verdict = lastVerdict_.load();
+  if (verdict < 0) return std::nullopt;
+  return verdict == 1;
 }
 
 }  // namespace station

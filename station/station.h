@@ -1,25 +1,33 @@
 // The test station on the main window: its start-up layout, the display
 // reset, test runs on a thread of their own (Thread_Test, Test_FW_Update),
-// the USB item, the key filter, "Check FW" and the device watch. It shows
-// everything through the main window's view.
+// the results journal and the shop-floor outbox, the barcode gate, the USB
+// item, the key filter, "Check FW" and the device watch. It shows everything
+// through the main window's view.
 #pragma once
 
 #include <atomic>
-#include <functional>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/dialog/dialog_view.h"
+#include "app/journal/journal.h"
 #include "app/main_dialog/main_dialog.h"
 #include "app/main_dialog/station_hooks.h"
 #include "devio/firmware_version_query.h"
+#include "station/barcode_scan.h"
 #include "station/device_watch.h"
+#include "station/sfcs/outbox_sender.h"
 #include "station/sfcs/sfcs.h"
 #include "station/station_flags.h"
+#include "station/station_status.h"
 
 namespace station {
 
-// How long a run waits for the update page's verdict.
+// How long a run waits for the update page's verdict while the update shows
+// no progress; an update that keeps moving is waited for.
 inline constexpr int kUpdateVerdictWaitMs = 20000;
 // How long the USB item waits for the keyboard's plug-in during a run.
 inline constexpr int kUsbPlugInWaitMs = 10000;
@@ -44,12 +52,19 @@ class Station final : public app::StationHooks {
   void UmCall_Thread_Test() override;
   void loadShopFloorSettings(const std::string& settingsPath) override;
   void setShopFloorControl(bool enabled) override;
+  void startUp(const StartUp& startUp) override;
+  bool confirmExit() override;
+  std::optional<bool> lastVerdict() const override;
 
-  // The barcode field's text changed (a scanner types into it in shop-floor
-  // mode): a whole barcode is checked with the service and starts a run.
-  void OnBarcodeChanged(const std::string& text);
-  // Typed text goes to the hidden barcode field.
+  // Shop-floor mode: a scanner's characters and its Enter. A whole barcode
+  // is checked with the service off the window thread; a cleared barcode
+  // starts one run.
+  void OnBarcodeTyped(const std::string& characters);
+  void OnBarcodeEnter();
+  // Typed text goes to the barcode field.
   bool barcodeTakesTypedText() const { return dialog_.shopFloorControl(); }
+  // A whole scan is being checked with the service.
+  bool checkingBarcode() const { return scan_ && scan_->checking(); }
 
   // A device notice on the window thread. A notice about the configured
   // keyboard is also posted as UM_DEVICE_MANAGER plug-in or plug-out.
@@ -71,28 +86,41 @@ class Station final : public app::StationHooks {
   void OnCheckButton();
   void OnCheckFw();
 
-  // The result report of a run ("PASS" or "FAIL" and the defect row), on
-  // the run thread; the shop-floor client's unless a test replaces it.
-  void setResultReport(std::function<void(const std::string&, int)> report) {
-    resultReport_ = std::move(report);
-  }
-
   StationFlags& flags() { return flags_; }
   CSFCS& shopFloorClient() { return sfcs_; }
   // A run thread has been started and has not ended.
   bool runActive() const { return runActive_.load(); }
-  // Waits for the current run thread to end (tests and shutdown).
+  // Waits for the current run thread and barcode check to end (tests and shutdown).
   void joinRun();
+  app::Journal* journal() { return journal_.get(); }
+  OutboxSender* outboxSender() { return sender_.get(); }
+  StationStatus& status() { return status_; }
   // The USB item is waiting for its plug-in signal.
   bool usbWaiting() const { return usbWaiting_.load(); }
 
  private:
+  // Why a unit failed: the engine's code (0 when it has none) and a text.
+  struct Failure {
+    int code = 0;
+    std::string text;
+  };
   void Thread_Test();
-  bool Test_FW_Update();
+  bool Test_FW_Update(Failure& failure);
+  // Commits the verdict row (and its outbox row); false when it could not.
+  bool recordVerdict(bool passed, const Failure& failure, const std::string& startedAt,
+                     int64_t startNs, Failure& journalFailure);
   void showVerdict(bool passed);
+  void showFailureReason(const Failure& failure);
   void finishTest_USB();
   void resetForNextUnit();
   int itemBox() const;
+  void openJournal();
+  void startBarcodeCheck(const std::string& barcode);
+  void finishBarcodeCheck(const std::string& barcode, bool cleared, const std::string& refusal);
+  void refuseBarcode(const std::string& notice);
+  void showScan();
+  // Why no run may start now, or empty.
+  std::string runRefusal() const;
 
   app::MainDialog& dialog_;
   app::DialogView& view_;
@@ -105,7 +133,19 @@ class Station final : public app::StationHooks {
   std::atomic<bool> closing_{false};
   std::thread usbWait_;
   devio::FirmwareVersionQuery firmwareVersion_;
-  std::function<void(const std::string&, int)> resultReport_;
+
+  StationStatus status_;
+  std::string startRefusal_;  // set at start-up: no settings file, no journal
+  std::unique_ptr<app::Journal> journal_;
+  std::unique_ptr<OutboxSender> sender_;
+  std::string programName_;
+  std::string toolVersion_;
+  std::atomic<int> lastVerdict_{-1};  // -1 none, 0 FAIL, 1 PASS
+
+  std::unique_ptr<BarcodeScan> scan_;
+  std::thread checkThread_;
+  std::optional<std::string> clearedBarcode_;  // window thread only
+  std::string runBarcode_;                     // written before the run thread starts
 };
 
 }  // namespace station

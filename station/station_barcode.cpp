@@ -1,9 +1,9 @@
-// Starting a run by barcode: the shop-floor client checks the unit first.
+// Starting a run by barcode: the scan, the shop-floor service's checks off
+// the window thread, and the one run a cleared barcode allows.
 #include <string>
 
 #include "app/dialog/dialog_ids.h"
 #include "diag/trace.h"
-#include "station/sfcs/barcode_check.h"
 #include "station/station.h"
 
 namespace station {
@@ -11,40 +11,89 @@ namespace {
 
 namespace control = app::control;
 
-// The field holds at most this many characters.
-constexpr std::size_t kBarcodeFieldLimit = 259;
-
-// Characters, not bytes: a UTF-8 continuation byte does not count.
-std::size_t characterCount(const std::string& text) {
-  std::size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
 }  // namespace
 
-void Station::loadShopFloorSettings(const std::string& settingsPath) { sfcs_.load(settingsPath); }
+void Station::loadShopFloorSettings(const std::string& settingsPath) {
+  sfcs_.load(settingsPath);
+}
 
-void Station::setShopFloorControl(bool enabled) { sfcs_.setEnableSFC(enabled); }
+void Station::setShopFloorControl(bool enabled) {
+  sfcs_.setEnableSFC(enabled);
+  view_.showControl(control::kBarcode, enabled);
+  view_.showControl(control::kClearedBarcode, enabled);
+  if (!enabled) clearedBarcode_.reset();
+}
 
-void Station::OnBarcodeChanged(const std::string& text) {
-  const std::string barcode = text.substr(0, kBarcodeFieldLimit);
-  if (static_cast<int64_t>(characterCount(barcode)) != dialog_.barcodeLength()) return;
-  view_.enableControl(control::kBarcode, false);
-  // A "," or ";" would shift the service's columns: refuse before any call,
-  // and leave the field ready for the next scan.
-  if (const auto refusal = barcodeRefusal(barcode)) {
-    diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnChangeBarcode(): [ barcode refused ]");
-    view_.setControlText(control::kBarcode, "");
-    view_.enableControl(control::kBarcode, true);
-    view_.focusControl(control::kBarcode);
-    view_.showMessage({"Barcode", *refusal, app::MessageIcon::Warning, app::MessageButtons::Ok});
+void Station::OnBarcodeTyped(const std::string& characters) {
+  if (!scan_) return;
+  const BarcodeScan::Step step = scan_->type(characters);
+  showScan();
+  if (step.outcome == BarcodeScan::Outcome::Complete) startBarcodeCheck(step.barcode);
+}
+
+void Station::OnBarcodeEnter() {
+  if (!scan_) return;
+  const BarcodeScan::Step step = scan_->enter();
+  if (step.outcome == BarcodeScan::Outcome::Refused) refuseBarcode(step.notice);
+}
+
+void Station::showScan() {
+  view_.setControlText(control::kBarcode, scan_->text());
+  view_.focusControl(control::kBarcode);
+}
+
+void Station::startBarcodeCheck(const std::string& barcode) {
+  if (runActive_) {
+    scan_->checkAnswered();
+    refuseBarcode("Barcode " + barcode +
+                  " not taken: a unit is being flashed. Scan the next unit when it ends.");
     return;
   }
-  sfcs_.setBarcode(barcode);
-  if (!sfcs_.Get_ModelNo_LineCode()) return;
-  if (!sfcs_.CheckStationPass()) return;
+  // Rows that wait for the service go before this unit's checks.
+  if (sender_) sender_->kick();
+  clearedBarcode_.reset();
+  status_.show("Checking " + barcode + " with the shop-floor service...",
+               StationStatus::Tone::Busy);
+  diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnChangeBarcode(): [ check %s ]", barcode.c_str());
+  if (checkThread_.joinable()) checkThread_.join();
+  // The service may take seconds: the window keeps working meanwhile.
+  checkThread_ = std::thread([this, barcode] {
+    sfcs_.setBarcode(barcode);
+    const bool cleared = sfcs_.Get_ModelNo_LineCode() && sfcs_.CheckStationPass();
+    const std::string refusal = cleared ? std::string() : sfcs_.refusal();
+    view_.postToWindowThread(
+        [this, barcode, cleared, refusal] { finishBarcodeCheck(barcode, cleared, refusal); });
+  });
+}
+
+void Station::finishBarcodeCheck(const std::string& barcode, bool cleared,
+                                 const std::string& refusal) {
+  if (!scan_->checkAnswered()) {
+    refuseBarcode("Barcode " + barcode + "... refused: the scan was longer than " +
+                  std::to_string(scan_->length()) +
+                  " characters ([SETTING] BardcodeLength). Scan the unit again.");
+    return;
+  }
+  if (!cleared) {
+    refuseBarcode("Barcode " + barcode + " refused: " + refusal);
+    return;
+  }
+  diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnChangeBarcode(): [ %s cleared ]",
+                          barcode.c_str());
+  clearedBarcode_ = barcode;
+  view_.setControlText(control::kClearedBarcode, "Cleared: " + barcode);
+  showScan();
+  status_.clear();
   view_.postMessage(app::message::UM_CALL_THREAD_TEST);
+}
+
+// No modal box: the next scan must go into the field, not into a box that
+// the scanner's Enter would close unread.
+void Station::refuseBarcode(const std::string& notice) {
+  diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnChangeBarcode(): [ barcode refused: %s ]",
+                          notice.c_str());
+  status_.show(notice, StationStatus::Tone::Problem);
+  showScan();
 }
 
 }  // namespace station

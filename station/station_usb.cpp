@@ -38,10 +38,11 @@ void Station::Test_USB() {
   usbWaiting_ = true;
   usbWait_ = std::thread([this, box] {
     dialog_.m_hEventTestCompleteUSB.wait(kUsbPlugInWaitMs);
-    if (!closing_) view_.postToWindowThread([this, box] {
-      view_.setStatusText(box, "No Device");
-      finishTest_USB();
-    });
+    if (!closing_)
+      view_.postToWindowThread([this, box] {
+        view_.setStatusText(box, "No Device");
+        finishTest_USB();
+      });
     usbWaiting_ = false;
   });
 }
@@ -71,7 +72,8 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
       if (usbEquipment) view_.setStatusBackground(control::kUsbIndicator, colour::kGreen);
       if (devio::gParam.bPlugInThenResetUI == 0) break;
       if (!flags_.bTestRunning) {
-        if (!flags_.bTestDIRuriveBusy && !flags_.bTestUSBBusy && !flags_.bTestUSBDone) resetForNextUnit();
+        if (!flags_.bTestDIRuriveBusy && !flags_.bTestUSBBusy && !flags_.bTestUSBDone)
+          resetForNextUnit();
         break;
       }
       if (flags_.bTestUSBBusy) {
@@ -98,7 +100,8 @@ void Station::resetForNextUnit() {
   view_.setStatusBackground(control::kResultBanner, colour::kYellow);
   view_.setStatusTextColour(control::kResultBanner, colour::kBlack);
   view_.setStatusFontHeight(control::kResultBanner, 36);
-  view_.setStatusText(control::kResultBanner, shopFloor ? "Scan Barcode to Start" : "Press \"Space\" to Start");
+  view_.setStatusText(control::kResultBanner,
+                      shopFloor ? "Scan Barcode to Start" : "Press \"Space\" to Start");
   if (shopFloor) {
     view_.setControlText(control::kBarcode, "");
     view_.enableControl(control::kBarcode, true);

@@ -7,8 +7,8 @@
 namespace app {
 
 namespace control {
-inline constexpr int kNext = 1;   // "Next", relabelled "Yes" or "Finish"
-inline constexpr int kExit = 2;   // "Exit", relabelled "No" or "Exit"
+inline constexpr int kNext = 1;  // "Next", relabelled "Yes" or "Finish"
+inline constexpr int kExit = 2;  // "Exit", relabelled "No" or "Exit"
 inline constexpr int kSpace = 3;
 inline constexpr int kCheck = 4;
 inline constexpr int kPageFrame = 1000;
@@ -28,6 +28,10 @@ inline constexpr int kEnableSfc = 1021;
 inline constexpr int kCheckFw = 1022;
 inline constexpr int kHint = 1023;
 inline constexpr int kFlash = 1024;
+// The station's status line under the banner, and the last barcode the
+// shop-floor service cleared (beside the barcode field).
+inline constexpr int kStationStatus = 1025;
+inline constexpr int kClearedBarcode = 1026;
 
 // The update page.
 inline constexpr int kPageStatus = 1001;
@@ -55,6 +59,7 @@ inline constexpr uint32_t VK_F8 = 0x77;
 
 // The item boxes in the order the station uses them.
 inline constexpr int kItemBoxes[3] = {control::kItemBox1, control::kItemBox2, control::kItemBox3};
-inline constexpr int kItemFrames[3] = {control::kItemFrame1, control::kItemFrame2, control::kItemFrame3};
+inline constexpr int kItemFrames[3] = {control::kItemFrame1, control::kItemFrame2,
+                                       control::kItemFrame3};
 
 }  // namespace app

@@ -67,6 +67,16 @@ bool MainDialog::OnInitDialog() {
     view_.setStatusText(control::kHint, kPlugInDevice);
   }
   if (simulation_) applySimulation();
+  StationHooks::StartUp startUp;
+  startUp.settingsPath = settingsPath_;
+  startUp.settingsFileExists = settingsFileExists_;
+  startUp.simulated = simulation_.has_value();
+  startUp.testItemEnabled = settings_.testItem.fwUpdate != 0;
+  startUp.programName = identity_.applicationName;
+  const diag::ProductVersion& version = identity_.version;
+  startUp.toolVersion = diag::formatText("%d.%d.%d.%d", version.major, version.minor, version.build,
+                                         version.revision);
+  station_->startUp(startUp);
   return true;
 }
 
@@ -81,9 +91,10 @@ void MainDialog::readSettingsAndTitle() {
 }
 
 void MainDialog::loadFromSettingsFile() {
+  // The name as stored: relative inside the program folder, else the full path.
   const std::string& fileName = settings_.setting.fileName;
   view_.setControlText(control::kFileName, fileName);
-  page_.setImagePath(programFolder() + fileName);
+  page_.setImagePath(pathInProgramFolder(fileName));
   station_->loadShopFloorSettings(settingsPath_);
   barcodeLength_ = settings_.setting.barcodeLength;
   enableSfc_ = settings_.shopFloorControl.enableSfc;
@@ -114,15 +125,15 @@ void MainDialog::showHint(const std::string& text) {
 
 void MainDialog::OnSelect() {
   const std::string extension = "hex";
-  const auto chosen =
-      view_.chooseFileToOpen({"Select File Dialog", programFolder(), extension, openFileFilter(extension)});
+  const auto chosen = view_.chooseFileToOpen(
+      {"Select File Dialog", programFolder(), extension, openFileFilter(extension)});
   if (!chosen || chosen->empty()) return;
-  view_.setControlText(control::kFileName, fileNameOf(*chosen));
+  view_.setControlText(control::kFileName, storedImageName(*chosen, programFolder()));
   page_.setImagePath(*chosen);
   view_.setStatusText(control::kHint, kPressSpace);
   if (const auto written = writeFileName(*chosen, settingsPath_); written && !written->ok) {
-    view_.showMessage({"Select File Dialog", "Cannot store the image name in " + settingsPath_ + ": " +
-                                                 written->message,
+    view_.showMessage({"Select File Dialog",
+                       "Cannot store the image name in " + settingsPath_ + ": " + written->message,
                        MessageIcon::Warning, MessageButtons::Ok});
   }
 }
@@ -143,26 +154,42 @@ void MainDialog::OnEnableSfc(bool checked) {
   }
 }
 
-void MainDialog::OnFlash() { view_.postMessage(message::UM_CALL_THREAD_TEST); }
+void MainDialog::OnFlash() {
+  view_.postMessage(message::UM_CALL_THREAD_TEST);
+}
 
 void MainDialog::OnExit() {
   if (page_.busy()) return;
-  exitCode_ = page_.resultCode();
+  if (!station_->confirmExit()) return;
+  // The exit status says what the banner says: 0 only under PASS.
+  const std::optional<bool> verdict = station_->lastVerdict();
+  exitCode_ = verdict.value_or(false) ? 0 : -1;
   view_.endProcess(exitCode_);
 }
 
 void MainDialog::dispatch(uint32_t message) {
   switch (message) {
-    case message::UM_CALL_THREAD_TEST: station_->UmCall_Thread_Test(); break;
-    case message::UM_FW_UPDATE_FINISHED: UmFwUpdateFinished(); break;
-    case message::UM_FW_UPDATE_FAILED: UmFwUpdateFailed(); break;
-    default: break;
+    case message::UM_CALL_THREAD_TEST:
+      station_->UmCall_Thread_Test();
+      break;
+    case message::UM_FW_UPDATE_FINISHED:
+      UmFwUpdateFinished();
+      break;
+    case message::UM_FW_UPDATE_FAILED:
+      UmFwUpdateFailed();
+      break;
+    default:
+      break;
   }
 }
 
-int MainDialog::UmFwUpdateFinished() { return completeUpdate(1); }
+int MainDialog::UmFwUpdateFinished() {
+  return completeUpdate(1);
+}
 
-int MainDialog::UmFwUpdateFailed() { return completeUpdate(0); }
+int MainDialog::UmFwUpdateFailed() {
+  return completeUpdate(0);
+}
 
 // The verdict is written before the event wakes the waiting run.
 int MainDialog::completeUpdate(uint8_t verdict) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace app {
@@ -25,6 +26,23 @@ class StationHooks {
   virtual void setShopFloorControl(bool enabled) = 0;
   // UM_CALL_THREAD_TEST reached the window thread.
   virtual void UmCall_Thread_Test() = 0;
+
+  // The end of the main window's start-up: the results journal, the outbox,
+  // and what the status line says before the first unit.
+  struct StartUp {
+    std::string settingsPath;
+    bool settingsFileExists = false;
+    bool simulated = false;
+    bool testItemEnabled = false;
+    std::string programName;
+    std::string toolVersion;
+  };
+  virtual void startUp(const StartUp& startUp) = 0;
+  // Exit or the close box: false keeps the program running (the operator
+  // chose to stay while result rows wait for the service).
+  virtual bool confirmExit() = 0;
+  // The verdict the banner shows, or nullopt before the first run.
+  virtual std::optional<bool> lastVerdict() const = 0;
 };
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #include "app/update_page/update_page.h"
 
 #include "app/dialog/dialog_ids.h"
+#include "isp/snxisp.h"
+#include "platform/clock/clock.h"
 #include "platform/profile/profile.h"
 
 namespace app {
@@ -12,8 +14,16 @@ UpdateEvents UpdatePage::makeEvents() {
   UpdateEvents events;
   events.finished = [this] { parent_.postMessage(message::UM_FW_UPDATE_FINISHED); };
   events.failed = [this] { parent_.postMessage(message::UM_FW_UPDATE_FAILED); };
-  events.progress = [this](int32_t percent) { view_.setProgress(percent); };
-  events.status = [this](const std::string& text) { view_.setStatusText(text); };
+  events.progress = [this](int32_t percent) {
+    // The poll repeats the same percent while a step takes long: only a new
+    // value shows that the update moves.
+    if (lastProgress_.exchange(percent) != percent) noteActivity();
+    view_.setProgress(percent);
+  };
+  events.status = [this](const std::string& text) {
+    noteActivity();
+    view_.setStatusText(text);
+  };
   events.warning = [this](const std::string& text) {
     parent_.showMessage({"Warning", text, MessageIcon::Warning, MessageButtons::Ok});
   };
@@ -21,13 +31,41 @@ UpdateEvents UpdatePage::makeEvents() {
 }
 
 void UpdatePage::OnInitDialog(const std::string& settingsPath, const std::string& programFolder) {
-  const std::string fileName = platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsPath);
-  if (!fileName.empty()) target_.imagePath = programFolder + fileName;
-  const std::string chipName = platform::GetPrivateProfileStringW("SETTING", "ChipName", "", settingsPath);
+  const std::string fileName =
+      platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsPath);
+  // Select stores a file outside the program folder with its full path.
+  if (!fileName.empty())
+    target_.imagePath = fileName.front() == '/' ? fileName : programFolder + fileName;
+  const std::string chipName =
+      platform::GetPrivateProfileStringW("SETTING", "ChipName", "", settingsPath);
   if (!chipName.empty()) target_.chipName = chipName;
 }
 
+void UpdatePage::noteActivity() {
+  lastActivityNs_ = platform::clock().now().count();
+}
+
+uint16_t UpdatePage::failureCode() const {
+  if (controller_.resultCode() == 0) return 0;
+  // A start that failed before the engine ran has a code of its own; one
+  // without a chip or image never reached the engine.
+  if (controller_.startFailureCode() != 0) return controller_.startFailureCode();
+  if (controller_.target().chipName.empty() || controller_.target().imagePath.empty()) return 0;
+  return SnxISP_GetErrorCode();
+}
+
+std::string UpdatePage::failureText() const {
+  if (controller_.resultCode() == 0) return {};
+  const uint16_t code = failureCode();
+  if (code == 0)
+    return "The update could not start: no chip name or image file is set ([SETTING] ChipName, "
+           "FileName).";
+  return SnxISP_GetErrorMessage(code);
+}
+
 void UpdatePage::OnUpdateFW() {
+  lastProgress_ = -1;
+  noteActivity();
   controller_.setTarget(target_);
   controller_.OnUpdateFW();
 }

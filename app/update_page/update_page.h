@@ -4,6 +4,7 @@
 // to the main window with UM_FW_UPDATE_FINISHED or UM_FW_UPDATE_FAILED.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -47,14 +48,26 @@ class UpdatePage {
 
   int32_t resultCode() const { return controller_.resultCode(); }
   bool busy() const { return controller_.busy(); }
+  // The engine's error code and text of the last update that failed to start
+  // or to finish (0 and empty after a passed one).
+  uint16_t failureCode() const;
+  std::string failureText() const;
+  // The checksum line of the image of the last start.
+  const std::string& checksumText() const { return controller_.checksumText(); }
+  // On the clock seam: when the update last showed it was moving (a start,
+  // a new progress value or a new status text).
+  int64_t lastActivityNs() const { return lastActivityNs_.load(); }
 
  private:
   UpdateEvents makeEvents();
+  void noteActivity();
 
   UpdatePageView& view_;
   DialogView& parent_;
   UpdateTarget target_;
   UpdateController controller_;
+  std::atomic<int64_t> lastActivityNs_{0};
+  std::atomic<int32_t> lastProgress_{-1};
 };
 
 }  // namespace app

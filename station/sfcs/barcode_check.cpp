@@ -38,7 +38,7 @@ std::optional<std::string> barcodeRefusal(std::string_view barcode) {
     const auto byte = static_cast<unsigned char>(barcode[i]);
     const auto next = static_cast<unsigned char>(i + 1 < barcode.size() ? barcode[i + 1] : 0);
     if (const auto what = describeRefused(byte, next)) {
-      return "Barcode refused: it holds " + *what + " at byte " + std::to_string(i + 1) +
+      return "it holds " + *what + " at byte " + std::to_string(i + 1) +
              ". The shop-floor service cannot take , ; \" ' \\ or control characters in a "
              "barcode. Check the label or the scanner's settings and scan again.";
     }

@@ -12,7 +12,6 @@ namespace {
 constexpr const char* kModelQuery = "CSFCS::Get_ModelNo_LineCode";
 constexpr const char* kStationCheck = "CSFCS::CheckStationPass";
 constexpr const char* kInsert = "CSFCS::InsertIntoTable";
-constexpr const char* kCaption = "SFC";
 constexpr const char* kModelLineCommand = "GET_MODELNO_LINE";
 constexpr const char* kColumnList =
     "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,"
@@ -25,6 +24,22 @@ std::string withoutLineEnd(std::string body) {
     if (!body.empty() && body.back() == '\r') body.pop_back();
   }
   return body;
+}
+
+// Longest outside text the station shows or traces as a refusal.
+constexpr std::size_t kShownAnswerLimit = 300;
+
+std::string shownAnswer(const std::string& text) {
+  return text.size() <= kShownAnswerLimit ? text : text.substr(0, kShownAnswerLimit) + "...";
+}
+
+// A model number or line code goes into the result row's columns: the
+// barcode's characters, no markup, and a length a code can have.
+constexpr std::size_t kLongestCode = 64;
+
+bool modelOrLineAcceptable(const std::string& code) {
+  return code.size() <= kLongestCode && code.find_first_of("<>") == std::string::npos &&
+         barcodeAcceptable(code);
 }
 
 std::vector<std::string> splitAnswer(const std::string& answer) {
@@ -40,11 +55,10 @@ std::vector<std::string> splitAnswer(const std::string& answer) {
 
 }  // namespace
 
-CSFCS::CSFCS(app::DialogView& view)
-    : CSFCS(view, std::make_unique<platform::CurlHttpTransport>()) {}
+CSFCS::CSFCS() : CSFCS(std::make_unique<platform::CurlHttpTransport>()) {}
 
-CSFCS::CSFCS(app::DialogView& view, std::unique_ptr<platform::HttpTransport> transport)
-    : view_(view), transport_(std::move(transport)) {
+CSFCS::CSFCS(std::unique_ptr<platform::HttpTransport> transport)
+    : transport_(std::move(transport)) {
   for (const DefectEntry& entry : kDefectTable) {
     defectCodes_.emplace_back(entry.code);
     defectDescriptions_.emplace_back(entry.description);
@@ -69,9 +83,7 @@ void CSFCS::load(const std::string& settingsPath) {
 
 CSFCS::ServiceAnswer CSFCS::callService(const char* path, const platform::FormFields& fields) {
   ServiceAnswer answer;
-  if (const auto refusal = barcodeRefusal(barcode_)) {
-    answer.text = *refusal;
-  } else if (serviceUrl_.empty()) {
+  if (serviceUrl_.empty()) {
     answer.text =
         "No shop-floor service is set: add ServiceUrl (for example http://host:8080) to "
         "section [ShopFloorControl] of " +
@@ -86,8 +98,9 @@ CSFCS::ServiceAnswer CSFCS::callService(const char* path, const platform::FormFi
   return answer;
 }
 
-void CSFCS::showQuestion(const std::string& text) {
-  view_.showMessage({kCaption, text, app::MessageIcon::Question, app::MessageButtons::Ok});
+bool CSFCS::refuse(const std::string& text) {
+  refusal_ = shownAnswer(text);
+  return false;
 }
 
 bool CSFCS::Get_ModelNo_LineCode() {
@@ -95,21 +108,27 @@ bool CSFCS::Get_ModelNo_LineCode() {
     tolk("tolk : %s:%d, SFC disable\n", kModelQuery, 403);
     return true;
   }
+  refusal_.clear();
+  if (const auto refusal = barcodeRefusal(barcode_)) return refuse(*refusal);
   command_ = kModelLineCommand;
   const ServiceAnswer answer = callService(
       "/model-line", {{"product", productName_}, {"command", command_}, {"barcode", barcode_}});
   // A failed call shows its cause where the answer would be.
   tolk("tolk : %s:%d, cstemp:%s\n", kModelQuery, 416, answer.text.c_str());
-  // "model;line": empty pieces are skipped, so a leading ";" changes nothing
-  // and an answer without ";" leaves the line code empty.
-  const std::vector<std::string> pieces =
-      answer.ok ? splitAnswer(answer.text) : std::vector<std::string>{};
-  if (pieces.empty()) {
-    showQuestion(answer.ok ? "GET_MODELNO_LINE Fail!" : "GET_MODELNO_LINE Fail!\n" + answer.text);
-    return false;
+  if (!answer.ok) return refuse("GET_MODELNO_LINE Fail!\n" + answer.text);
+  // "model;line" and nothing else: an error page served with status 200 must
+  // not become the model. A leading ";" changes nothing.
+  const std::vector<std::string> pieces = splitAnswer(answer.text);
+  const bool wellFormed =
+      pieces.size() == 2 && modelOrLineAcceptable(pieces[0]) && modelOrLineAcceptable(pieces[1]);
+  if (!wellFormed) {
+    return refuse(answer.text.empty()
+                      ? "GET_MODELNO_LINE Fail!"
+                      : "GET_MODELNO_LINE Fail! The service's answer is not MODEL;LINE: " +
+                            answer.text);
   }
   modelNo_ = pieces[0];
-  lineCode_ = pieces.size() > 1 ? pieces[1] : std::string();
+  lineCode_ = pieces[1];
   tolk("tolk : %s:%d, m_strModelNo:%s\n", kModelQuery, 427, modelNo_.c_str());
   tolk("tolk : %s:%d, m_strLineCode:%s\n", kModelQuery, 429, lineCode_.c_str());
   return true;
@@ -124,23 +143,24 @@ bool CSFCS::CheckStationPass() {
     tolk("tolk : %s:%d, SFC CheckStation disable\n", kStationCheck, 197);
     return true;
   }
+  refusal_.clear();
+  if (const auto refusal = barcodeRefusal(barcode_)) return refuse(*refusal);
   const ServiceAnswer answer = callService("/check-station", {{"product", productName_},
                                                               {"station", stationCode_},
                                                               {"barcode", barcode_},
                                                               {"line", lineCode_},
                                                               {"version", testVersion_}});
   tolk("tolk : %s:%d, m_Result:%s\n", kStationCheck, 212, answer.text.c_str());
-  if (!answer.ok || answer.text != "Y") {
-    showQuestion(answer.text);
-    return false;
-  }
+  if (!answer.ok || answer.text != "Y") return refuse(answer.text);
   return true;
 }
 
-std::string CSFCS::InsertIntoTable() {
+std::optional<app::OutboxEntry> CSFCS::report(const std::string& result, int defectRow) {
+  result_ = result;
+  defectRow_ = defectRow;
   if (!enableSfc_) {
     tolk("tolk : %s:%d, SFC disable\n", kInsert, 248);
-    return "SFC disable";
+    return std::nullopt;
   }
   tolk("tolk : %s:%d, m_strTableName:%s\n", kInsert, 251, tableName_.c_str());
   // Any other row would read past the table; call it "Error No Define".
@@ -153,19 +173,17 @@ std::string CSFCS::InsertIntoTable() {
                defectDescriptions_[row];
   tolk("tolk : %s:%d, m_strColumnList:%s\n", kInsert, 356, columnList_.c_str());
   tolk("tolk : %s:%d, m_strValueList:%s\n", kInsert, 357, valueList_.c_str());
-  const ServiceAnswer answer = callService("/insert-row", {{"product", productName_},
-                                                           {"table", tableName_},
-                                                           {"columns", columnList_},
-                                                           {"values", valueList_}});
-  tolk("tolk : %s:%d, m_Result:%s\n", kInsert, 372, answer.text.c_str());
-  if (!answer.ok || answer.text != "Y") showQuestion("SFC : InsertIntoTable Fail:" + answer.text);
-  return answer.text;
+  return app::OutboxEntry{productName_, tableName_, columnList_, valueList_};
 }
 
-void CSFCS::report(const std::string& result, int defectRow) {
-  result_ = result;
-  defectRow_ = defectRow;
-  InsertIntoTable();
+SendAnswer CSFCS::InsertIntoTable(const app::OutboxRow& row) {
+  const ServiceAnswer answer = callService("/insert-row", {{"product", row.product},
+                                                           {"table", row.table},
+                                                           {"columns", row.columns},
+                                                           {"values", row.values},
+                                                           {"run_id", row.runId}});
+  tolk("tolk : %s:%d, m_Result:%s\n", kInsert, 372, answer.text.c_str());
+  return {answer.ok && answer.text == "Y", shownAnswer(answer.text)};
 }
 
 }  // namespace station

@@ -2,37 +2,43 @@
 // for the unit's model and line and whether this station may test it; after
 // the run it inserts the result row. One instance lives with the main window.
 //
-// Threads: the two pre-run checks run on the window thread, the result report
-// on the run thread; each call makes its own request. Message boxes go
-// through the view and block the calling thread until they are closed.
+// Threads: the two pre-run checks run on a checking thread, the result row
+// is built on the run thread and sent by the outbox's sender thread; each
+// call makes its own request. The client shows nothing itself: a refusal is
+// kept as text for the station to show.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/dialog/dialog_view.h"
+#include "app/journal/journal.h"
 #include "platform/http/http_transport.h"
+#include "station/sfcs/outbox_sender.h"
 
 namespace station {
 
 class CSFCS {
  public:
   // With the libcurl transport and the service's time limits.
-  explicit CSFCS(app::DialogView& view);
-  CSFCS(app::DialogView& view, std::unique_ptr<platform::HttpTransport> transport);
+  CSFCS();
+  explicit CSFCS(std::unique_ptr<platform::HttpTransport> transport);
 
   // Reads section [ShopFloorControl] of `settingsPath` (nothing when the
   // file does not exist).
   void load(const std::string& settingsPath);
 
+  // The pre-run checks; when one answers false, refusal() says why.
   bool Get_ModelNo_LineCode();
   bool CheckStationPass();
-  // The service's answer, "SFC disable", or why the row could not be sent.
-  std::string InsertIntoTable();
-  // The run's result ("PASS" or "FAIL") and defect row; sends the row.
-  void report(const std::string& result, int defectRow);
+  const std::string& refusal() const { return refusal_; }
+  // The run's result ("PASS" or "FAIL") and defect row: the result row for
+  // the outbox, or nullopt when shop-floor control is off.
+  std::optional<app::OutboxEntry> report(const std::string& result, int defectRow);
+  // Sends one outbox row with its run id; accepted only on the answer "Y".
+  SendAnswer InsertIntoTable(const app::OutboxRow& row);
 
   void setBarcode(const std::string& barcode) { barcode_ = barcode; }
   // The "Enable" check box.
@@ -57,6 +63,7 @@ class CSFCS {
   const std::vector<std::string>& defectCodes() const { return defectCodes_; }
   const std::vector<std::string>& defectDescriptions() const { return defectDescriptions_; }
   const std::string& serviceUrl() const { return serviceUrl_; }
+  const std::string& settingsPath() const { return settingsPath_; }
 
  private:
   struct ServiceAnswer {
@@ -64,9 +71,8 @@ class CSFCS {
     std::string text;  // the answer, or why there is none
   };
   ServiceAnswer callService(const char* path, const platform::FormFields& fields);
-  void showQuestion(const std::string& text);
+  bool refuse(const std::string& text);
 
-  app::DialogView& view_;
   std::unique_ptr<platform::HttpTransport> transport_;
   std::string settingsPath_;
 
@@ -90,6 +96,7 @@ class CSFCS {
   std::atomic<bool> enableSfc_{false};
   bool enableCheckStation_ = false;
   std::string serviceUrl_;
+  std::string refusal_;
 };
 
 }  // namespace station

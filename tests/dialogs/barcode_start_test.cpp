@@ -1,5 +1,5 @@
-// Starting a run by barcode in shop-floor mode: the field's changes, the
-// service's two checks on the loopback interface, and refused barcodes.
+// Shop-floor mode: a scanned barcode, the service's two checks off the window
+// thread on the loopback interface, and the one run a cleared barcode allows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,69 +18,122 @@ namespace control = app::control;
 class BarcodeStart : public DesktopLogic {
  protected:
   void startUp(bool checkStation = true) {
-    writeSettings("[SETTING]\nBardcodeLength=12\n[ShopFloorControl]\nEnableSFC=1\nEnableCheckStation=" +
-                  std::string(checkStation ? "1" : "0") + "\nProductName=KB1\nStationCode=ST07\n" +
-                  "ServiceUrl=" + service_.url() + "\n");
+    const std::string sections =
+        "[ShopFloorControl]\nEnableSFC=1\nEnableCheckStation=" +
+        std::string(checkStation ? "1" : "0") +
+        "\nProductName=KB1\nTableName=FW_RESULT\nStationCode=ST07\nServiceUrl=" + service_.url() +
+        "\n";
+    writeSettings(stationSettings("SN8F2251", "BardcodeLength=12\n", sections));
     dialog_.OnInitDialog();
   }
   std::vector<std::string> paths() const {
     std::vector<std::string> paths;
-    for (const auto& request : service_.requests()) paths.push_back(request.path);
+    for (const auto& request : service_.requests()) {
+      if (request.path != "/insert-row") paths.push_back(request.path);
+    }
     return paths;
   }
+  std::vector<app::JournalRow> journalRows() {
+    std::string error;
+    return station_.journal()->query({}, error);
+  }
+  std::string statusLine() const { return view_.status(control::kStationStatus).text; }
 
   shopfloortest::LoopbackService service_;
 };
 
-TEST_F(BarcodeStart, AWholeBarcodeChecksTheUnitAndStartsARun) {
+TEST_F(BarcodeStart, ACheckedBarcodeStartsOneRunAndIsOnRecord) {
   startUp();
-  station_.OnBarcodeChanged("SN000000000");  // one short: nothing yet
-  EXPECT_TRUE(service_.requests().empty());
-  EXPECT_NE(view_.enabled(control::kBarcode), false);
+  EXPECT_EQ(view_.shown(control::kBarcode), true) << "the operator sees what was scanned";
+  station_.OnBarcodeTyped("SN000000000");
+  EXPECT_TRUE(service_.requests().empty()) << "one character short: nothing yet";
+  EXPECT_EQ(view_.text(control::kBarcode), "SN000000000");
 
-  station_.OnBarcodeChanged("SN0000000001");
-  EXPECT_EQ(view_.enabled(control::kBarcode), false);
+  scan("1\n");
   EXPECT_EQ(paths(), (std::vector<std::string>{"/model-line", "/check-station"}));
   EXPECT_EQ(service_.requests()[1].fields.at("barcode"), "SN0000000001");
   EXPECT_EQ(service_.requests()[1].fields.at("line"), "L7");
-  EXPECT_EQ(view_.postedMessages(), std::vector<uint32_t>{app::message::UM_CALL_THREAD_TEST});
+  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+  EXPECT_EQ(view_.text(control::kClearedBarcode), "Cleared: SN0000000001");
+  const std::vector<app::JournalRow> rows = journalRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].barcode, "SN0000000001");
+  EXPECT_EQ(rows[0].stationCode, "ST07");
+
+  // The same scan allows no second run: Flash and Space start nothing.
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  station_.xPreTranslateMessage(app::key::VK_SPACE);
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(journalRows().size(), 1u);
+  EXPECT_NE(statusLine().find("Scan the unit's barcode"), std::string::npos);
 }
 
 TEST_F(BarcodeStart, WithoutTheStationCheckOnlyTheModelIsAsked) {
   startUp(false);
-  station_.OnBarcodeChanged("SN0000000001");
+  scan("SN0000000001");
   EXPECT_EQ(paths(), std::vector<std::string>{"/model-line"});
-  EXPECT_EQ(view_.postedMessages(), std::vector<uint32_t>{app::message::UM_CALL_THREAD_TEST});
+  EXPECT_EQ(journalRows().size(), 1u);
 }
 
-TEST_F(BarcodeStart, ABarcodeTheServiceRejectsLeavesTheFieldDisabledAndStartsNothing) {
+TEST_F(BarcodeStart, TheCheckRunsOffTheWindowThreadAndSaysSo) {
+  service_.hang();
+  startUp();
+  station_.OnBarcodeTyped("SN0000000001");  // returns although the service does not answer
+  EXPECT_TRUE(station_.checkingBarcode());
+  EXPECT_EQ(statusLine(), "Checking SN0000000001 with the shop-floor service...");
+  dialog_.OnFlash();  // the window still takes commands; Flash alone starts nothing
+  view_.deliverPosted([this](uint32_t message) { dialog_.dispatch(message); });
+  EXPECT_FALSE(station_.runActive());
+}
+
+TEST_F(BarcodeStart, ARefusedBarcodeIsSaidInTheStatusLineAndFlashCannotFlashIt) {
   service_.answer("/check-station", {200, "NG: not tested at ST06\n", ""});
   startUp();
-  station_.OnBarcodeChanged("SN0000000001");
-  EXPECT_EQ(view_.enabled(control::kBarcode), false);
-  EXPECT_TRUE(view_.postedMessages().empty());
-  ASSERT_EQ(view_.messages().size(), 1u);
-  EXPECT_EQ(view_.messages()[0].text, "NG: not tested at ST06");
+  scan("BAD000000001\n");
+  EXPECT_EQ(statusLine(), "Barcode BAD000000001 refused: NG: not tested at ST06");
+  EXPECT_EQ(view_.status(control::kStationStatus).background, app::colour::kRed);
+  EXPECT_TRUE(view_.messages().empty()) << "a box would take the next scan";
+  EXPECT_EQ(view_.text(control::kBarcode), "");
+  EXPECT_EQ(view_.enabled(control::kBarcode), true) << "the next scan needs no click";
+
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  EXPECT_FALSE(traced("============ Test Start ============"));
+  EXPECT_TRUE(journalRows().empty());
 }
 
-// A "," or ";" in a barcode would shift the columns the service stores.
-TEST_F(BarcodeStart, ABarcodeWithSeparatorsOrControlsIsRefusedBeforeAnyCall) {
+struct RefusedScan {
+  const char* name;
+  const char* keys;
+  const char* notice;  // part of the status line
+  bool serviceAsked;
+};
+
+class RefusedScans : public BarcodeStart, public ::testing::WithParamInterface<RefusedScan> {};
+
+TEST_P(RefusedScans, StartNoRun) {
+  const RefusedScan& refused = GetParam();
   startUp();
-  const std::vector<std::string> barcodes = {"SN00,0000001", "SN00;0000001", "SN00\"0000001", "SN00\\0000001",
-                                             "SN00\t0000001"};
-  for (const std::string& barcode : barcodes) {
-    SCOPED_TRACE(barcode);
-    const std::size_t shownBefore = view_.messages().size();
-    station_.OnBarcodeChanged(barcode);
-    EXPECT_EQ(view_.text(control::kBarcode), "");
-    EXPECT_EQ(view_.enabled(control::kBarcode), true);
-    ASSERT_EQ(view_.messages().size(), shownBefore + 1);
-    EXPECT_EQ(view_.messages().back().icon, app::MessageIcon::Warning);
-  }
-  EXPECT_TRUE(traced("qib++: CTavrelDlg::OnChangeBarcode(): [ barcode refused ]"));
-  EXPECT_TRUE(service_.requests().empty());
-  EXPECT_TRUE(view_.postedMessages().empty());
+  scan(refused.keys);
+  EXPECT_NE(statusLine().find(refused.notice), std::string::npos) << statusLine();
+  EXPECT_EQ(!service_.requests().empty(), refused.serviceAsked);
+  EXPECT_TRUE(journalRows().empty());
+  EXPECT_EQ(view_.text(control::kBarcode), "");
+  // The next scan is whole, not glued to what was refused.
+  scan("SN0000000002\n");
+  ASSERT_EQ(journalRows().size(), 1u);
+  EXPECT_EQ(journalRows()[0].barcode, "SN0000000002");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, RefusedScans,
+    ::testing::Values(RefusedScan{"ShortWithEnter", "SN123\n", "it has 5 characters", false},
+                      RefusedScan{"LongerThanTheLength", "SN00000000012345\n",
+                                  "longer than 12 characters", true},
+                      RefusedScan{"Comma", "SN00,0000001", "\",\"", false},
+                      RefusedScan{"Semicolon", "SN00;0000001", "\";\"", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dialogtest

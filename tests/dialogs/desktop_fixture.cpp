@@ -15,7 +15,9 @@
 namespace dialogtest {
 namespace {
 
-std::filesystem::path usbDevicesFolder() { return std::filesystem::path(systemRoot()) / "sys"; }
+std::filesystem::path usbDevicesFolder() {
+  return std::filesystem::path(systemRoot()) / "sys";
+}
 
 }  // namespace
 
@@ -44,15 +46,24 @@ ProgramFolderScope::ProgramFolderScope(const std::string& folder) {
   devio::gParam.bPlugInThenResetUI = 0;
 }
 
-ProgramFolderScope::~ProgramFolderScope() { app::setProgramFolder(""); }
+ProgramFolderScope::~ProgramFolderScope() {
+  app::setProgramFolder("");
+}
 
-DesktopLogic::DesktopLogic() { dialog_.setStation(&station_); }
+DesktopLogic::DesktopLogic() {
+  dialog_.setStation(&station_);
+}
 
-DesktopLogic::~DesktopLogic() { station_.joinRun(); }
+DesktopLogic::~DesktopLogic() {
+  station_.joinRun();
+}
 
-void DesktopLogic::writeSettings(const std::string& text) const { test_support::writeBytes(settingsFile(), text); }
+void DesktopLogic::writeSettings(const std::string& text) const {
+  test_support::writeBytes(settingsFile(), text);
+}
 
-std::string DesktopLogic::simulate(const std::string& chipName, std::vector<std::string> simSettings) {
+std::string DesktopLogic::simulate(const std::string& chipName,
+                                   std::vector<std::string> simSettings) {
   std::string error;
   simulation_ = app::Simulation::start({true, true, std::move(simSettings)}, chipName, {}, error);
   EXPECT_TRUE(simulation_) << error;
@@ -64,7 +75,8 @@ std::string DesktopLogic::simulate(const std::string& chipName, std::vector<std:
   return image->suggestedFileName;
 }
 
-std::string DesktopLogic::stationSettings(const std::string& chipName, const std::string& settingLines,
+std::string DesktopLogic::stationSettings(const std::string& chipName,
+                                          const std::string& settingLines,
                                           const std::string& sections) {
   const std::string image = simulate(chipName);
   char usb[64];
@@ -83,6 +95,22 @@ void DesktopLogic::runWindowThreadUntilIdle() {
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   view_.deliverPosted(dispatch);
+}
+
+void DesktopLogic::scan(const std::string& keys) {
+  for (const char key : keys) {
+    if (key == '\n') {
+      station_.OnBarcodeEnter();
+    } else {
+      station_.OnBarcodeTyped(std::string(1, key));
+    }
+  }
+  const auto dispatch = [this](uint32_t message) { dialog_.dispatch(message); };
+  while (station_.checkingBarcode()) {
+    view_.deliverPosted(dispatch);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  runWindowThreadUntilIdle();
 }
 
 }  // namespace dialogtest

@@ -48,6 +48,10 @@ class DesktopLogic : public ::testing::Test {
   // Plays the window thread: delivers posted messages and fires the page's
   // poll timer until the station's run has ended.
   void runWindowThreadUntilIdle();
+  // Types `keys` as a scanner does ("\n" is Enter) and plays the window
+  // thread until the service has answered the checks and a run it started
+  // has ended.
+  void scan(const std::string& keys);
 
   test_support::TemporaryFolder folder_;
   ProgramFolderScope programFolder_{folder_.path()};

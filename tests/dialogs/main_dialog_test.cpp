@@ -25,7 +25,8 @@ using MainDialogStartUp = DesktopLogic;
 TEST_F(MainDialogStartUp, WithoutSettingsUsesTheDefaultsAndEndsWithMinusOne) {
   ASSERT_TRUE(dialog_.OnInitDialog());
 
-  EXPECT_EQ(view_.title(), "KorvelDIRuriveTool - V 1.0.0.2 - KorvelDIRuriveTool, Build Nov 14 2017");
+  EXPECT_EQ(view_.title(),
+            "KorvelDIRuriveTool - V 1.0.0.2 - KorvelDIRuriveTool, Build Nov 14 2017");
   EXPECT_FALSE(view_.text(control::kFileName));  // keeps "FW File Name"
   EXPECT_EQ(view_.shown(control::kUsbIndicator), false);
   EXPECT_EQ(view_.status(control::kResultBanner).fontHeight, 36);
@@ -35,8 +36,9 @@ TEST_F(MainDialogStartUp, WithoutSettingsUsesTheDefaultsAndEndsWithMinusOne) {
   EXPECT_EQ(view_.debugWindowsCreated(), 1);
   EXPECT_EQ(dialog_.barcodeLength(), 12);
   EXPECT_FALSE(std::filesystem::exists(settingsFile()));
-  EXPECT_TRUE(tracedInOrder({"OnInitDialog() : call Equipment_Open(TRUE)", "Equipment_Open() : start",
-                             "Equipment_Open() bAppStartup=1", "Equipment_Open() : end"}));
+  EXPECT_TRUE(
+      tracedInOrder({"OnInitDialog() : call Equipment_Open(TRUE)", "Equipment_Open() : start",
+                     "Equipment_Open() bAppStartup=1", "Equipment_Open() : end"}));
 
   dialog_.OnExit();
   EXPECT_EQ(view_.endedWith(), -1);
@@ -52,8 +54,9 @@ TEST_F(MainDialogStartUp, AnEmptyFileNameLeavesTheLabelEmptyAndThePageAtTheProgr
 }
 
 TEST_F(MainDialogStartUp, TheShopFloorFlagSetsTheCheckBoxBarcodeAndHint) {
-  writeSettings("[SETTING]\nBardcodeLength=9\n[ShopFloorControl]\nEnableSFC=1\n"
-                "[USB]\nVID=0x0C45\nPID=0x7300\n");
+  writeSettings(
+      "[SETTING]\nBardcodeLength=9\n[ShopFloorControl]\nEnableSFC=1\n"
+      "[USB]\nVID=0x0C45\nPID=0x7300\n");
   plugUsbDevice("1-1", 0x0C45, 0x7300);  // present, though bUSB is off: no indicator
   dialog_.OnInitDialog();
   unplugUsbDevice("1-1");
@@ -71,7 +74,8 @@ struct PresenceCase {
   const char* hint;
 };
 
-class UsbIndicatorAtStartUp : public DesktopLogic, public ::testing::WithParamInterface<PresenceCase> {};
+class UsbIndicatorAtStartUp : public DesktopLogic,
+                              public ::testing::WithParamInterface<PresenceCase> {};
 
 TEST_P(UsbIndicatorAtStartUp, ShowsWhetherTheKeyboardIsAttached) {
   writeSettings("[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n");
@@ -94,12 +98,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 using SelectCommand = DesktopLogic;
 
-TEST_F(SelectCommand, ShowsTheNameUsesTheFullPathAndStoresTheNameInAnExistingFile) {
+// A file outside the program folder is stored with its full path: after a
+// restart the chosen file is flashed, not one of the same name beside the
+// program.
+TEST_F(SelectCommand, KeepsTheChosenFileAcrossARestart) {
   writeSettings("[SETTING]\nFileName=old.sn8\n");
   dialog_.OnInitDialog();
   test_support::TemporaryFolder elsewhere;
   const std::string chosen = elsewhere.file("fw.hex");
   test_support::writeBytes(chosen, ":00000001FF\n");
+  test_support::writeBytes(folder_.file("fw.hex"), ":00000001FF\n");
   view_.answerFileChooser(chosen);
   dialog_.OnSelect();
 
@@ -109,10 +117,30 @@ TEST_F(SelectCommand, ShowsTheNameUsesTheFullPathAndStoresTheNameInAnExistingFil
   EXPECT_EQ(request->initialFolder, app::programFolder());
   EXPECT_EQ(request->defaultSuffix, "hex");
   EXPECT_EQ(request->filter, "hex file (*.hex)|*.hex|All (*.*)|*.*||");
-  EXPECT_EQ(view_.text(control::kFileName), "fw.hex");
+  EXPECT_EQ(view_.text(control::kFileName), chosen);
   EXPECT_EQ(dialog_.page().imagePath(), chosen);
   EXPECT_EQ(view_.status(control::kHint).text, "Press \"Space\" to Start");
-  EXPECT_EQ(platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsFile()), "fw.hex");
+  EXPECT_EQ(platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsFile()), chosen);
+
+  RecordingView restartedView;
+  RecordingPageView restartedPage;
+  app::MainDialog restarted{restartedView, restartedPage, {"KorvelDIRuriveTool", {1, 0, 0, 2}}};
+  station::Station restartedStation{restarted, restartedView};
+  restarted.setStation(&restartedStation);
+  restarted.OnInitDialog();
+  EXPECT_EQ(restarted.page().imagePath(), chosen);
+  EXPECT_EQ(restartedView.text(control::kFileName), chosen);
+}
+
+TEST_F(SelectCommand, AFileInsideTheProgramFolderIsStoredRelativeToIt) {
+  writeSettings("[SETTING]\nFileName=old.sn8\n");
+  dialog_.OnInitDialog();
+  std::filesystem::create_directories(folder_.file("images"));
+  view_.answerFileChooser(folder_.file("images/fw.sn8"));
+  dialog_.OnSelect();
+  EXPECT_EQ(view_.text(control::kFileName), "images/fw.sn8");
+  EXPECT_EQ(platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsFile()),
+            "images/fw.sn8");
 }
 
 TEST_F(SelectCommand, WithoutASettingsFileChangesOnlyThisRunAndCancelKeepsTheImage) {
@@ -131,12 +159,14 @@ using ShopFloorCheckBox = DesktopLogic;
 TEST_F(ShopFloorCheckBox, StoresTheFlagAndSwitchesBarcodeAndHint) {
   dialog_.OnInitDialog();
   dialog_.OnEnableSfc(true);
-  EXPECT_EQ(platform::GetPrivateProfileStringW("ShopFloorControl", "EnableSFC", "", settingsFile()), "1");
+  EXPECT_EQ(platform::GetPrivateProfileStringW("ShopFloorControl", "EnableSFC", "", settingsFile()),
+            "1");
   EXPECT_EQ(view_.enabled(control::kBarcode), true);
   EXPECT_EQ(view_.status(control::kHint).text, "Input Barcode to Start");
   EXPECT_TRUE(dialog_.shopFloorControl());
   dialog_.OnEnableSfc(false);
-  EXPECT_EQ(platform::GetPrivateProfileStringW("ShopFloorControl", "EnableSFC", "", settingsFile()), "0");
+  EXPECT_EQ(platform::GetPrivateProfileStringW("ShopFloorControl", "EnableSFC", "", settingsFile()),
+            "0");
   EXPECT_EQ(view_.enabled(control::kBarcode), false);
   EXPECT_EQ(view_.status(control::kHint).text, "Press \"Space\" to Start");
 }
@@ -186,14 +216,17 @@ TEST_F(WholeUpdate, FlashRunsAnUpdateExitIsIgnoredWhileBusyAndEndsWithZero) {
 
 TEST_F(WholeUpdate, SimulationWithoutSettingsFlashesADemoImageOfTheDefaultChip) {
   std::string error;
-  auto simulation = app::startDesktopSimulation({true, true, {}}, app::readSettings(settingsFile()), error);
+  auto simulation =
+      app::startDesktopSimulation({true, true, {}}, app::readSettings(settingsFile()), error);
   ASSERT_TRUE(simulation) << error;
   dialog_.useSimulation(simulation->setup);
   dialog_.OnInitDialog();
   EXPECT_EQ(view_.text(control::kFileName), "SN8F2251-seed1.sn8");
-  EXPECT_EQ(pageView_.statusText(), "Simulation: 1 simulated SN8F2251 keyboard, no hardware is used");
+  EXPECT_EQ(pageView_.statusText(),
+            "Simulation: 1 simulated SN8F2251 keyboard, no hardware is used");
   EXPECT_TRUE(pageView_.pageShown());
-  EXPECT_EQ(view_.title(), "KorvelDIRuriveTool - V 1.0.0.2 - KorvelDIRuriveTool, Build Nov 14 2017");
+  EXPECT_EQ(view_.title(),
+            "KorvelDIRuriveTool - V 1.0.0.2 - KorvelDIRuriveTool, Build Nov 14 2017");
 
   dialog_.OnFlash();
   runWindowThreadUntilIdle();

@@ -22,7 +22,9 @@ void RecordingView::setControlText(int control, const std::string& text) {
   texts_[control] = text;
 }
 
-std::string RecordingView::controlText(int control) const { return text(control).value_or(""); }
+std::string RecordingView::controlText(int control) const {
+  return text(control).value_or("");
+}
 
 void RecordingView::showControl(int control, bool shown) {
   std::lock_guard lock(mutex_);
@@ -64,7 +66,12 @@ void RecordingView::setStatusFontHeight(int control, int pixels) {
 bool RecordingView::showMessage(const app::MessageBoxRequest& request) {
   std::lock_guard lock(mutex_);
   messages_.push_back(request);
-  return true;
+  return messageAnswer_;
+}
+
+void RecordingView::answerMessages(bool accept) {
+  std::lock_guard lock(mutex_);
+  messageAnswer_ = accept;
 }
 
 std::optional<std::string> RecordingView::chooseFileToOpen(const app::OpenFileRequest& request) {

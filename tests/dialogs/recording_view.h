@@ -67,6 +67,8 @@ class RecordingView final : public app::DialogView {
   int debugWindowsCreated() const;
   std::optional<app::OpenFileRequest> lastOpenFileRequest() const;
 
+  // What message boxes answer from now on (OK or Yes when true).
+  void answerMessages(bool accept);
   // The answer the next file chooser gives.
   void answerFileChooser(std::optional<std::string> answer);
 
@@ -79,6 +81,7 @@ class RecordingView final : public app::DialogView {
   std::map<int, bool> checked_;
   std::map<int, StatusState> status_;
   std::vector<app::MessageBoxRequest> messages_;
+  bool messageAnswer_ = true;
   std::vector<uint32_t> postedMessages_;
   std::vector<uint32_t> postedKeys_;
   std::function<bool(uint32_t)> keyFilter_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "app/dialog/dialog_ids.h"
 #include "diag/text_format.h"
 #include "diag/trace.h"
+#include "isp/snxisp.h"
 #include "platform/clock/clock.h"
 #include "station/key_filter.h"
 #include "tests/dialogs/desktop_fixture.h"
@@ -22,10 +24,12 @@ namespace {
 namespace control = app::control;
 namespace colour = app::colour;
 namespace key = app::key;
-using Report = std::pair<std::string, int>;
+using Report = std::pair<std::string, std::string>;  // verdict and defect code, as journalled
 
-const char* const kTargetName = "\\\\?\\USB#vid_0c45&pid_7300#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
-const char* const kOtherName = "\\\\?\\USB#VID_046D&PID_C077#1-1.2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const char* const kTargetName =
+    "\\\\?\\USB#vid_0c45&pid_7300#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
+const char* const kOtherName =
+    "\\\\?\\USB#VID_046D&PID_C077#1-1.2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 const char* const kKeyboardSettings = "[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n";
 
 // Real time passes only while another thread gets somewhere; nothing is timed.
@@ -45,18 +49,20 @@ void advanceClockUntil(const std::function<bool()>& condition) {
 class StationTest : public DesktopLogic {
  protected:
   StationTest() {
-    station_.setResultReport([this](const std::string& result, int defectRow) {
-      std::lock_guard lock(reportsMutex_);
-      reports_.emplace_back(result, defectRow);
-    });
-    view_.setKeyFilter([this](uint32_t virtualKey) { return station_.xPreTranslateMessage(virtualKey); });
+    view_.setKeyFilter(
+        [this](uint32_t virtualKey) { return station_.xPreTranslateMessage(virtualKey); });
   }
   // A run still going reports into this fixture's members.
   ~StationTest() override { station_.joinRun(); }
 
+  // The journal's rows, oldest first.
   std::vector<Report> reports() {
-    std::lock_guard lock(reportsMutex_);
-    return reports_;
+    std::string error;
+    const std::vector<app::JournalRow> rows = station_.journal()->query({}, error);
+    std::vector<Report> reports;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+      reports.emplace_back(row->verdict, row->defectCode);
+    return reports;
   }
   void deliver() {
     view_.deliverPosted([this](uint32_t message) { dialog_.dispatch(message); });
@@ -66,9 +72,6 @@ class StationTest : public DesktopLogic {
     deliver();
     waitFor([this] { return pageView_.armed(); });
   }
-
-  std::mutex reportsMutex_;
-  std::vector<Report> reports_;
 };
 
 struct RunCase {
@@ -77,7 +80,7 @@ struct RunCase {
   const char* verdict;
   app::Rgb background;
   int exitCode;
-  int defectRow;
+  const char* defect;
 };
 
 class StationRun : public StationTest, public ::testing::WithParamInterface<RunCase> {};
@@ -92,35 +95,93 @@ TEST_P(StationRun, ShowsTheVerdictReportsItAndEndsWithTheResultCode) {
   const StatusState banner = view_.status(control::kResultBanner);
   EXPECT_EQ(banner, (StatusState{run.verdict, colour::kWhite, run.background, 80}));
   EXPECT_EQ(view_.shown(control::kResultBanner), true);
-  EXPECT_EQ(view_.status(control::kItemBox1), (StatusState{run.verdict, colour::kWhite, run.background, 16}));
+  EXPECT_EQ(view_.status(control::kItemBox1),
+            (StatusState{run.verdict, colour::kWhite, run.background, 16}));
   EXPECT_EQ(view_.status(control::kHint).text, "FW Update Finish");
   EXPECT_EQ(traceTexts().front(), "============ Test Start ============");
-  EXPECT_TRUE(tracedInOrder({"============ Test Start ============", "Thread_Test() : call Equipment_Open(FALSE)",
-                             "Equipment_Open() : start", "Equipment_Open() bAppStartup=0", "Equipment_Open() : end",
-                             "Thread_Test() : call Test_FW_Update()", "============= Test_FW_Update",
-                             std::string("qib++: CTavrelDlg::Thread_Test(): [") + run.verdict + "]",
-                             "============  Test End  ============"}));
-  EXPECT_EQ(reports(), (std::vector<Report>{{run.verdict, run.defectRow}}));
+  EXPECT_TRUE(tracedInOrder(
+      {"============ Test Start ============", "Thread_Test() : call Equipment_Open(FALSE)",
+       "Equipment_Open() : start", "Equipment_Open() bAppStartup=0", "Equipment_Open() : end",
+       "Thread_Test() : call Test_FW_Update()", "============= Test_FW_Update",
+       std::string("qib++: CTavrelDlg::Thread_Test(): [") + run.verdict + "]",
+       "============  Test End  ============"}));
+  EXPECT_EQ(reports(), (std::vector<Report>{{run.verdict, run.defect}}));
+  std::string error;
+  const std::vector<app::JournalRow> rows = station_.journal()->query({}, error);
+  ASSERT_EQ(rows.size(), 1u);
+  const app::JournalRow& row = rows[0];
+  EXPECT_EQ(row.program, "KorvelDIRuriveTool");
+  EXPECT_EQ(row.chip, "SN8F2251");
+  EXPECT_EQ(row.imagePath, dialog_.page().imagePath());
+  EXPECT_EQ(row.checksumText, dialog_.page().checksumText());
+  EXPECT_FALSE(row.devicePath.empty());
+  EXPECT_EQ(row.runId.size(), 32u);
+  // A failure says why under the banner until the next unit.
+  const std::string reason = view_.status(control::kStationStatus).text;
+  if (run.exitCode == 0) {
+    EXPECT_EQ(reason, "");
+    EXPECT_EQ(row.errorCode, 0);
+  } else {
+    EXPECT_NE(row.errorCode, 0);
+    EXPECT_EQ(row.errorText, SnxISP_GetErrorMessage(static_cast<uint16_t>(row.errorCode)));
+    EXPECT_EQ(reason, "Error " + std::to_string(row.errorCode) + ": " + row.errorText);
+  }
   EXPECT_FALSE(dialog_.page().busy());
   dialog_.OnExit();
   EXPECT_EQ(view_.endedWith(), run.exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOutcomes, StationRun,
-                         ::testing::Values(RunCase{"Passed", "", "PASS", colour::kGreen, 0, 0},
-                                           RunCase{"WrongPassword", "ISPPassword=11111111\n", "FAIL", colour::kRed,
-                                                   -1, 30}),
+                         ::testing::Values(RunCase{"Passed", "", "PASS", colour::kGreen, 0, "NA"},
+                                           RunCase{"WrongPassword", "ISPPassword=11111111\n",
+                                                   "FAIL", colour::kRed, -1, "MT01"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StationTest, WithoutTheUpdateItemARunPassesAtOnce) {
+TEST_F(StationTest, WithoutTheUpdateItemARunPassesAtOnceAndTheStartSaysSo) {
   writeSettings("[TestItem]\nFW_Update=0\n");
   dialog_.OnInitDialog();
+  EXPECT_NE(view_.status(control::kStationStatus).text.find("No test item is enabled"),
+            std::string::npos);
+  EXPECT_NE(view_.status(control::kStationStatus).text.find(settingsFile()), std::string::npos);
   dialog_.OnFlash();
   runWindowThreadUntilIdle();
   EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
-  EXPECT_EQ(reports(), (std::vector<Report>{{"PASS", 0}}));
+  EXPECT_EQ(reports(), (std::vector<Report>{{"PASS", "NA"}}));
   EXPECT_FALSE(pageView_.armed());
   EXPECT_FALSE(traced("============= Test_FW_Update"));
+  dialog_.OnExit();
+  EXPECT_EQ(view_.endedWith(), 0) << "the exit status says what the banner says";
+}
+
+// No unit is flashed whose verdict could not be kept.
+TEST_F(StationTest, AJournalThatCannotBeOpenedStopsRunsAndSaysWhy) {
+  writeSettings(stationSettings("SN8F2251"));
+  std::filesystem::create_directories(
+      folder_.file("Results.db"));  // a folder where the file should be
+  dialog_.OnInitDialog();
+  const std::string status = view_.status(control::kStationStatus).text;
+  EXPECT_TRUE(status.starts_with("Cannot open the results journal: ")) << status;
+  EXPECT_NE(status.find(folder_.file("Results.db")), std::string::npos) << status;
+  EXPECT_EQ(view_.status(control::kStationStatus).background, colour::kRed);
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  EXPECT_FALSE(traced("============ Test Start ============"));
+  EXPECT_EQ(station_.journal(), nullptr);
+}
+
+// Without settings a run would test nothing and pass: none starts.
+TEST_F(StationTest, WithoutASettingsFileNoRunStarts) {
+  dialog_.OnInitDialog();
+  const std::string status = view_.status(control::kStationStatus).text;
+  EXPECT_NE(status.find("No settings file: " + settingsFile()), std::string::npos) << status;
+  EXPECT_NE(status.find("Config.ini.example"), std::string::npos) << status;
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  EXPECT_FALSE(traced("============ Test Start ============"));
+  EXPECT_TRUE(reports().empty());
+  EXPECT_EQ(view_.status(control::kResultBanner).text, "");
+  dialog_.OnExit();
+  EXPECT_EQ(view_.endedWith(), -1);
 }
 
 TEST_F(StationTest, FlashTwiceAndSpaceDuringTheRunStartOneRun) {
@@ -144,13 +205,14 @@ TEST_F(StationTest, AVerdictThatNeverComesFailsTheRunAndAStartIsRefusedUntilTheU
   advanceClockUntil([this] { return !station_.runActive(); });
   EXPECT_EQ(view_.status(control::kResultBanner).text, "FAIL");
   EXPECT_EQ(view_.status(control::kItemBox1).text, "FAIL");
-  EXPECT_EQ(reports(), (std::vector<Report>{{"FAIL", 30}}));
+  EXPECT_EQ(reports(), (std::vector<Report>{{"FAIL", "MT01"}}));
   ASSERT_TRUE(dialog_.page().busy());
 
   dialog_.OnFlash();
   deliver();
   EXPECT_FALSE(station_.runActive());
-  EXPECT_TRUE(traced("qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]"));
+  EXPECT_TRUE(
+      traced("qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]"));
   ASSERT_FALSE(view_.messages().empty());
   EXPECT_EQ(view_.messages().back().icon, app::MessageIcon::Warning);
 
@@ -314,14 +376,15 @@ TEST_P(PlugIn, TurnsTheIndicatorGreenAndResetsTheDisplayOnlyWhenIdle) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, PlugIn,
-    ::testing::Values(PlugInCase{"Idle", "", false, false, false, false, "Press \"Space\" to Start", false},
-                      PlugInCase{"IdleShopFloor", "[ShopFloorControl]\nEnableSFC=1\n", false, false, false, false,
-                                 "Scan Barcode to Start", false},
-                      PlugInCase{"DuringARun", "", true, true, false, false, nullptr, false},
-                      PlugInCase{"DuringARunWithTheUsbItem", "", true, false, true, false, nullptr, true},
-                      PlugInCase{"UsbItemDone", "", false, false, false, true, nullptr, false},
-                      PlugInCase{"ResetSwitchedOff", "bPlugInThenResetUI=0\n", false, false, false, false,
-                                 nullptr, false}),
+    ::testing::Values(
+        PlugInCase{"Idle", "", false, false, false, false, "Press \"Space\" to Start", false},
+        PlugInCase{"IdleShopFloor", "[ShopFloorControl]\nEnableSFC=1\n", false, false, false, false,
+                   "Scan Barcode to Start", false},
+        PlugInCase{"DuringARun", "", true, true, false, false, nullptr, false},
+        PlugInCase{"DuringARunWithTheUsbItem", "", true, false, true, false, nullptr, true},
+        PlugInCase{"UsbItemDone", "", false, false, false, true, nullptr, false},
+        PlugInCase{"ResetSwitchedOff", "bPlugInThenResetUI=0\n", false, false, false, false,
+                   nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StationTest, PlugOutDuringARunMarksItAndPostsEscapeAndOtherCodesAreIgnored) {
@@ -339,7 +402,8 @@ TEST_F(StationTest, PlugOutDuringARunMarksItAndPostsEscapeAndOtherCodesAreIgnore
   EXPECT_EQ(view_.status(control::kUsbIndicator).background, colour::kRed);
   EXPECT_EQ(view_.enabled(control::kCheck), false);
   const std::string separator(97, ' ');
-  EXPECT_TRUE(tracedInOrder({separator, "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]", separator}));
+  EXPECT_TRUE(tracedInOrder(
+      {separator, "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]", separator}));
 
   diag::ClearTrace();
   station_.UmDeviceManager(1, station::kPlugIn);
@@ -388,21 +452,23 @@ constexpr auto kRemoval = platform::UsbDeviceEvent::Removal;
 
 INSTANTIATE_TEST_SUITE_P(
     Notices, DeviceNotice,
-    ::testing::Values(
-        NoticeCase{"TargetInLowerCase", kKeyboardSettings, kArrival, kTargetName,
-                   "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]", colour::kGreen, "Press \"Space\" to Start",
-                   "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]"},
-        NoticeCase{"AnotherDevice", kKeyboardSettings, kArrival, kOtherName,
-                   "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]", colour::kYellow, "to Plug in Device...",
-                   nullptr},
-        NoticeCase{"TargetRemoved", kKeyboardSettings, kRemoval, kTargetName,
-                   "qib++: CTavrelDlg::OnDeviceChange(): [Plug-Out : %s]", colour::kRed, "to Plug in Device...",
-                   "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]"},
-        NoticeCase{"NoHashInTheName", kKeyboardSettings, kArrival, "USB\\VID_0C45&PID_7300", nullptr, colour::kYellow,
-                   "to Plug in Device...", nullptr},
-        NoticeCase{"IdentifiersZero", "[Equipment]\nbUSB=1\n", kArrival, kTargetName,
-                   "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]", colour::kYellow, "to Plug in Device...",
-                   nullptr}),
+    ::testing::Values(NoticeCase{"TargetInLowerCase", kKeyboardSettings, kArrival, kTargetName,
+                                 "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]",
+                                 colour::kGreen, "Press \"Space\" to Start",
+                                 "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]"},
+                      NoticeCase{"AnotherDevice", kKeyboardSettings, kArrival, kOtherName,
+                                 "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]",
+                                 colour::kYellow, "to Plug in Device...", nullptr},
+                      NoticeCase{"TargetRemoved", kKeyboardSettings, kRemoval, kTargetName,
+                                 "qib++: CTavrelDlg::OnDeviceChange(): [Plug-Out : %s]",
+                                 colour::kRed, "to Plug in Device...",
+                                 "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]"},
+                      NoticeCase{"NoHashInTheName", kKeyboardSettings, kArrival,
+                                 "USB\\VID_0C45&PID_7300", nullptr, colour::kYellow,
+                                 "to Plug in Device...", nullptr},
+                      NoticeCase{"IdentifiersZero", "[Equipment]\nbUSB=1\n", kArrival, kTargetName,
+                                 "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]",
+                                 colour::kYellow, "to Plug in Device...", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StationTest, CheckFwWithoutAKeyboardShowsAnEmptyVersion) {

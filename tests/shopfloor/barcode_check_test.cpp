@@ -29,7 +29,7 @@ TEST(BarcodeCheck, RefusesSeparatorsQuotesBackslashesAndControls) {
   for (const auto& [barcode, reason] : refused) {
     const auto refusal = station::barcodeRefusal(barcode);
     ASSERT_TRUE(refusal.has_value()) << barcode;
-    EXPECT_TRUE(refusal->starts_with("Barcode refused: it holds ")) << *refusal;
+    EXPECT_TRUE(refusal->starts_with("it holds ")) << *refusal;
     EXPECT_NE(refusal->find(reason), std::string::npos) << *refusal;
     EXPECT_FALSE(station::barcodeAcceptable(barcode));
   }
@@ -40,14 +40,10 @@ TEST_F(ClientTest, ARefusedBarcodeMakesNoRequest) {
   client->setBarcode("M100;L7,X");
 
   EXPECT_FALSE(client->Get_ModelNo_LineCode());
+  EXPECT_TRUE(client->refusal().starts_with("it holds \";\"")) << client->refusal();
   EXPECT_FALSE(client->CheckStationPass());
-  client->report("PASS", 0);
-
+  EXPECT_TRUE(client->refusal().starts_with("it holds")) << client->refusal();
   EXPECT_TRUE(service.requests().empty());
-  const auto messages = view.messages();
-  ASSERT_EQ(messages.size(), 3u);
-  for (const auto& message : messages)
-    EXPECT_NE(message.text.find("Barcode refused"), std::string::npos);
 }
 
 }  // namespace

@@ -33,15 +33,10 @@ std::unique_ptr<station::CSFCS> ClientTest::makeClient(const std::string& servic
                                "ServiceUrl=" +
                                serviceUrl + "\n");
   auto client = std::make_unique<station::CSFCS>(
-      view, std::make_unique<platform::CurlHttpTransport>(options.limits));
+      std::make_unique<platform::CurlHttpTransport>(options.limits));
   client->load(settingsFile());
   client->setBarcode(kBarcode);
   return client;
-}
-
-std::vector<app::MessageBoxRequest> ClientTest::messagesSince(std::size_t count) const {
-  const auto all = view.messages();
-  return {all.begin() + static_cast<std::ptrdiff_t>(count), all.end()};
 }
 
 }  // namespace shopfloortest

@@ -1,5 +1,4 @@
-// One shop-floor client over a fresh settings file and a recording window,
-// next to a loopback service.
+// One shop-floor client over a fresh settings file, next to a loopback service.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 #include "platform/http/http_transport.h"
 #include "station/sfcs/sfcs.h"
 #include "temporary_folder.h"
-#include "tests/dialogs/recording_view.h"
 #include "tests/shopfloor/loopback_service.h"
 
 namespace shopfloortest {
@@ -47,11 +45,8 @@ class ClientTest : public ::testing::Test {
   std::unique_ptr<station::CSFCS> makeClient(const std::string& serviceUrl,
                                              ClientOptions options = {});
   std::string settingsFile() const { return folder.file("Config.ini"); }
-  // The message boxes shown after the first `count` ones.
-  std::vector<app::MessageBoxRequest> messagesSince(std::size_t count) const;
 
   test_support::TemporaryFolder folder;
-  dialogtest::RecordingView view;
   LoopbackService service;
 };
 

@@ -61,13 +61,19 @@ TEST_F(ExampleServiceTest, ServesAWholeRun) {
   EXPECT_EQ(client->modelNo(), "K1-US");
   EXPECT_EQ(client->lineCode(), "L7");
   ASSERT_TRUE(client->CheckStationPass());
-  client->report("FAIL", 30);
+  const auto entry = client->report("FAIL", 30);
+  ASSERT_TRUE(entry.has_value());
+  app::OutboxRow row;
+  row.runId = "0123456789abcdef0123456789abcdef";
+  row.product = entry->product;
+  row.table = entry->table;
+  row.columns = entry->columns;
+  row.values = entry->values;
+  EXPECT_TRUE(client->InsertIntoTable(row).accepted);
 
   client->setBarcode("BAD0001");
   EXPECT_FALSE(client->CheckStationPass());
-  ASSERT_EQ(view.messages().size(), 1u);
-  EXPECT_TRUE(view.messages()[0].text.starts_with("Barcode BAD0001 is not cleared"))
-      << view.messages()[0].text;
+  EXPECT_TRUE(client->refusal().starts_with("Barcode BAD0001 is not cleared")) << client->refusal();
 
   const std::string rows = test_support::readBytes(csv);
   EXPECT_TRUE(rows.starts_with("TIME,PRODUCT,TABLE," + std::string(kColumns) + ",RUN_ID\r\n"))

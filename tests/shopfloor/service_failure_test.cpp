@@ -2,6 +2,9 @@
 // fails, says which URL and why, and nothing else happens.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/shopfloor/client_fixture.h"
 
 namespace shopfloortest {
@@ -12,27 +15,35 @@ class ServiceFailureTest : public ClientTest {
   void expectEveryOperationFails(const std::string& url, const std::string& cause,
                                  ClientOptions options = {}) {
     auto client = makeClient(url, options);
+    std::vector<std::string> texts;
     EXPECT_FALSE(client->Get_ModelNo_LineCode());
     EXPECT_EQ(client->modelNo(), "M0");
+    texts.push_back(client->refusal());
     EXPECT_FALSE(client->CheckStationPass());
-    client->report("PASS", 0);
+    texts.push_back(client->refusal());
+    const auto entry = client->report("PASS", 0);
+    ASSERT_TRUE(entry.has_value());
+    app::OutboxRow row;
+    row.runId = "run-1";
+    row.values = entry->values;
+    const station::SendAnswer insert = client->InsertIntoTable(row);
+    EXPECT_FALSE(insert.accepted);
+    texts.push_back(insert.text);
 
-    const auto messages = view.messages();
-    ASSERT_EQ(messages.size(), 3u);
     // Without a URL there is no request to name.
     const auto request = [&url](const char* path) {
       return url.empty() ? "" : "POST " + url + path + ": ";
     };
     const std::string expectedStarts[] = {"GET_MODELNO_LINE Fail!\n" + request("/model-line"),
-                                          request("/check-station"),
-                                          "SFC : InsertIntoTable Fail:" + request("/insert-row")};
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-      SCOPED_TRACE(messages[i].text);
-      EXPECT_TRUE(messages[i].text.starts_with(expectedStarts[i]));
-      EXPECT_NE(messages[i].text.find(cause), std::string::npos);
-      EXPECT_EQ(messages[i].icon, app::MessageIcon::Question);
+                                          request("/check-station"), request("/insert-row")};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      SCOPED_TRACE(texts[i]);
+      EXPECT_TRUE(texts[i].starts_with(expectedStarts[i]));
+      EXPECT_NE(texts[i].find(cause), std::string::npos);
     }
+    lastTexts = texts;
   }
+  std::vector<std::string> lastTexts;
 };
 
 TEST_F(ServiceFailureTest, ServiceDown) {
@@ -72,7 +83,7 @@ TEST_F(ServiceFailureTest, RedirectsAreNotFollowed) {
 
 TEST_F(ServiceFailureTest, NoServiceUrlNamesTheKeyAndTheFile) {
   expectEveryOperationFails("", "add ServiceUrl");
-  EXPECT_NE(view.messages()[0].text.find(settingsFile()), std::string::npos);
+  EXPECT_NE(lastTexts.at(0).find(settingsFile()), std::string::npos);
 }
 
 }  // namespace

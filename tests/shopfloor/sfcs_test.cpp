@@ -3,6 +3,8 @@
 // which diagnostics lines appear.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "diag/trace.h"
 #include "station/sfcs/debugger_output.h"
 #include "station/sfcs/defect_table.h"
@@ -21,16 +23,14 @@ TEST_F(ClientTest, ShopFloorModeOffAsksNothingAndInsertAnswersSfcDisable) {
   CaptureStderr();
   EXPECT_TRUE(client->Get_ModelNo_LineCode());
   EXPECT_TRUE(client->CheckStationPass());
-  client->report("PASS", station::kDefectRowPass);
-  EXPECT_EQ(client->InsertIntoTable(), "SFC disable");
+  EXPECT_FALSE(client->report("PASS", station::kDefectRowPass).has_value())
+      << "no row for the outbox";
   EXPECT_EQ(GetCapturedStderr(),
             "tolk : CSFCS::Get_ModelNo_LineCode:403, SFC disable\n"
             "tolk : CSFCS::CheckStationPass:191, SFC disable\n"
-            "tolk : CSFCS::InsertIntoTable:248, SFC disable\n"
             "tolk : CSFCS::InsertIntoTable:248, SFC disable\n");
 
   EXPECT_TRUE(service.requests().empty());
-  EXPECT_TRUE(view.messages().empty());
   EXPECT_EQ(diag::processTrace().rowCount(), traceRows)
       << "diagnostics never go to the trace window";
 }
@@ -57,39 +57,57 @@ TEST_F(ClientTest, WithTheStationCheckOffOnlyTheModelQueryIsMade) {
   EXPECT_EQ(client->command(), "GET_MODELNO_LINE");
 }
 
+// Only "MODEL;LINE" is a model: an error page served with status 200 or a
+// half answer fails the check and is named, and the settings' values stay.
 TEST_F(ClientTest, ModelAnswersSetModelAndLine) {
   struct Case {
     std::string body;
     bool accepted;
     std::string model;
     std::string line;
+    std::string refusal;  // the start of what the operator reads
   };
   const Case cases[] = {
-      {"M100;L7\n", true, "M100", "L7"},
-      {";M100;L7", true, "M100", "L7"},
-      {"M100;L7\r\n", true, "M100", "L7"},
-      {"M100\n", true, "M100", ""},  // no ";": all of it is the model
-      {"\n", false, "M0", "L0"},     // empty: the settings' values stay
-      {";;", false, "M0", "L0"},
+      {"M100;L7\n", true, "M100", "L7", ""},
+      {";M100;L7", true, "M100", "L7", ""},
+      {"M100;L7\r\n", true, "M100", "L7", ""},
+      {"\n", false, "M0", "L0", "GET_MODELNO_LINE Fail!"},
+      {";;", false, "M0", "L0",
+       "GET_MODELNO_LINE Fail! The service's answer is not MODEL;LINE: ;;"},
+      {"M100\n", false, "M0", "L0",
+       "GET_MODELNO_LINE Fail! The service's answer is not MODEL;LINE: M100"},
+      {"M100;\n", false, "M0", "L0",
+       "GET_MODELNO_LINE Fail! The service's answer is not MODEL;LINE: M100;"},
+      {"M100;L7;X9", false, "M0", "L0",
+       "GET_MODELNO_LINE Fail! The service's answer is not MODEL;LINE"},
+      {"<html><body>Proxy error; try later</body></html>\n", false, "M0", "L0",
+       "GET_MODELNO_LINE Fail! The service's answer is not MODEL;LINE: <html>"},
+      {"M100,X;L7", false, "M0", "L0",
+       "GET_MODELNO_LINE Fail! The service's answer is not MODEL;LINE"},
+      {std::string(65, 'M') + ";L7", false, "M0", "L0",
+       "GET_MODELNO_LINE Fail! The service's answer is not"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("answer \"" + c.body + "\"");
     service.answer("/model-line", {200, c.body, ""});
-    const std::size_t shownBefore = view.messages().size();
     auto client = makeClient(service.url());
 
     EXPECT_EQ(client->Get_ModelNo_LineCode(), c.accepted);
     EXPECT_EQ(client->modelNo(), c.model);
     EXPECT_EQ(client->lineCode(), c.line);
-    const auto messages = messagesSince(shownBefore);
-    if (c.accepted) {
-      EXPECT_TRUE(messages.empty());
-    } else {
-      ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0].text, "GET_MODELNO_LINE Fail!");
-      EXPECT_EQ(messages[0].icon, app::MessageIcon::Question);
-    }
+    EXPECT_TRUE(client->refusal().starts_with(c.refusal)) << client->refusal();
+    EXPECT_EQ(client->refusal().empty(), c.accepted);
   }
+}
+
+// What a service answers is shown as plain text, and no more of it than a
+// status line holds.
+TEST_F(ClientTest, ALongRefusalIsCut) {
+  service.answer("/check-station", {200, std::string(5000, 'N'), ""});
+  auto client = makeClient(service.url());
+  ASSERT_TRUE(client->Get_ModelNo_LineCode());
+  EXPECT_FALSE(client->CheckStationPass());
+  EXPECT_EQ(client->refusal(), std::string(300, 'N') + "...");
 }
 
 TEST_F(ClientTest, OnlyAnExactYPassesTheStationCheck) {
@@ -107,19 +125,11 @@ TEST_F(ClientTest, OnlyAnExactYPassesTheStationCheck) {
   for (const Case& c : cases) {
     SCOPED_TRACE("answer \"" + c.body + "\"");
     service.answer("/check-station", {200, c.body, ""});
-    const std::size_t shownBefore = view.messages().size();
     auto client = makeClient(service.url());
 
     ASSERT_TRUE(client->Get_ModelNo_LineCode());
     EXPECT_EQ(client->CheckStationPass(), c.passed);
-    const auto messages = messagesSince(shownBefore);
-    if (c.passed) {
-      EXPECT_TRUE(messages.empty());
-    } else {
-      ASSERT_EQ(messages.size(), 1u);
-      EXPECT_EQ(messages[0].text, c.shown);
-      EXPECT_EQ(messages[0].icon, app::MessageIcon::Question);
-    }
+    EXPECT_EQ(client->refusal(), c.shown);
   }
 
   const auto requests = service.requests();
@@ -133,30 +143,46 @@ TEST_F(ClientTest, OnlyAnExactYPassesTheStationCheck) {
   EXPECT_EQ(requests[1].fields, expected);
 }
 
+// Outbox rows as the run builds them, sent later with their run ids.
+app::OutboxRow outboxRow(const app::OutboxEntry& entry, const std::string& runId) {
+  app::OutboxRow row;
+  row.runId = runId;
+  row.product = entry.product;
+  row.table = entry.table;
+  row.columns = entry.columns;
+  row.values = entry.values;
+  return row;
+}
+
 TEST_F(ClientTest, ResultRowsOfAPassedAndAFailedRun) {
   auto client = makeClient(service.url());
   ASSERT_TRUE(client->Get_ModelNo_LineCode());
 
   CaptureStderr();
-  client->report("PASS", station::kDefectRowPass);
+  const auto passed = client->report("PASS", station::kDefectRowPass);
+  ASSERT_TRUE(passed.has_value());
+  EXPECT_TRUE(client->InsertIntoTable(outboxRow(*passed, "run-pass")).accepted);
   const std::string passLines = GetCapturedStderr();
-  client->report("FAIL", station::kDefectRowFirmwareUpdate);
+  const auto failed = client->report("FAIL", station::kDefectRowFirmwareUpdate);
+  ASSERT_TRUE(failed.has_value());
+  EXPECT_TRUE(client->InsertIntoTable(outboxRow(*failed, "run-fail")).accepted);
 
   const auto requests = service.requests();
   ASSERT_EQ(requests.size(), 3u);
   const std::string common = "M100,L7,ST01,P07,MC3,SN0000000001,";
-  for (const auto& [request, values] : {std::pair{requests[1], common + "PASS,NA,NA"},
-                                        std::pair{requests[2], common + "FAIL,MT01,燒錄不良"}}) {
+  for (const auto& [request, values, runId] :
+       {std::tuple{requests[1], common + "PASS,NA,NA", "run-pass"},
+        std::tuple{requests[2], common + "FAIL,MT01,燒錄不良", "run-fail"}}) {
     EXPECT_EQ(request.path, "/insert-row");
     const std::map<std::string, std::string> expected{{"product", "K1 keyboard & co. 50%+"},
                                                       {"table", "FW_RESULT"},
                                                       {"columns", kColumns},
-                                                      {"values", values}};
+                                                      {"values", values},
+                                                      {"run_id", runId}};
     EXPECT_EQ(request.fields, expected);
   }
   EXPECT_EQ(client->result(), "FAIL");
   EXPECT_EQ(client->defectRow(), 30);
-  EXPECT_TRUE(view.messages().empty());
   EXPECT_EQ(passLines,
             "tolk : CSFCS::InsertIntoTable:251, m_strTableName:FW_RESULT\n"
             "tolk : CSFCS::InsertIntoTable:356, m_strColumnList:" +
@@ -165,20 +191,19 @@ TEST_F(ClientTest, ResultRowsOfAPassedAndAFailedRun) {
                 "tolk : CSFCS::InsertIntoTable:372, m_Result:Y\n");
 }
 
-TEST_F(ClientTest, AnInsertTheServiceRefusesIsShownAndAnswered) {
+TEST_F(ClientTest, AnInsertTheServiceRefusesIsNotAccepted) {
   service.answer("/insert-row", {200, "ORA-00001: unique constraint violated\n", ""});
   auto client = makeClient(service.url());
-  client->report("PASS", station::kDefectRowPass);
+  const auto entry = client->report("PASS", station::kDefectRowPass);
+  ASSERT_TRUE(entry.has_value());
 
-  EXPECT_EQ(client->InsertIntoTable(), "ORA-00001: unique constraint violated");
-  const auto messages = view.messages();
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0].text, "SFC : InsertIntoTable Fail:ORA-00001: unique constraint violated");
-  EXPECT_EQ(messages[0].icon, app::MessageIcon::Question);
+  const station::SendAnswer answer = client->InsertIntoTable(outboxRow(*entry, "run-1"));
+  EXPECT_FALSE(answer.accepted);
+  EXPECT_EQ(answer.text, "ORA-00001: unique constraint violated");
 }
 
 TEST_F(ClientTest, DefectTableRowsAndAnUnknownRow) {
-  station::CSFCS client(view);
+  station::CSFCS client;
   ASSERT_EQ(client.defectCodes().size(), 31u);
   EXPECT_EQ(client.defectCodes()[8], "RT09");
   EXPECT_EQ(client.defectDescriptions()[8], "BDA 燒錄不良");
@@ -196,9 +221,8 @@ TEST_F(ClientTest, DiagnosticsLinesAreCutTo511Bytes) {
   service.answer("/model-line", {200, longModel + ";L7", ""});
   auto client = makeClient(service.url(), ClientOptions::stationCheckOff());
   CaptureStderr();
-  ASSERT_TRUE(client->Get_ModelNo_LineCode());
+  EXPECT_FALSE(client->Get_ModelNo_LineCode()) << "a 600-character model is no model code";
   const std::string lines = GetCapturedStderr();
-  EXPECT_EQ(client->modelNo(), longModel) << "only the diagnostics line is cut";
   const std::string first = lines.substr(0, lines.find('\n'));
   EXPECT_EQ(first.size(), 511u);
   EXPECT_TRUE(first.starts_with("tolk : CSFCS::Get_ModelNo_LineCode:416, cstemp:MMM"));

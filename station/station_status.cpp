@@ -1,0 +1,56 @@
+#include "station/station_status.h"
+
+#include "app/dialog/dialog_ids.h"
+
+namespace station {
+
+std::string pendingRowsText(int rows) {
+  return rows == 1 ? "1 result row waits for the shop-floor service"
+                   : std::to_string(rows) + " result rows wait for the shop-floor service";
+}
+
+void StationStatus::show(const std::string& notice, Tone tone) {
+  std::unique_lock lock(mutex_);
+  notice_ = notice;
+  tone_ = tone;
+  const int pending = pending_;
+  lock.unlock();
+  render(notice, tone, pending);
+}
+
+void StationStatus::setPending(int rows) {
+  std::unique_lock lock(mutex_);
+  if (rows == pending_) return;
+  pending_ = rows;
+  const std::string notice = notice_;
+  const Tone tone = tone_;
+  lock.unlock();
+  render(notice, tone, rows);
+}
+
+std::string StationStatus::notice() const {
+  std::lock_guard lock(mutex_);
+  return notice_;
+}
+
+int StationStatus::pending() const {
+  std::lock_guard lock(mutex_);
+  return pending_;
+}
+
+void StationStatus::render(const std::string& notice, Tone tone, int pending) {
+  std::string text = notice;
+  if (pending > 0) text += (text.empty() ? "" : "  |  ") + pendingRowsText(pending);
+  const bool problem = tone == Tone::Problem;
+  view_.setStatusBackground(
+      app::control::kStationStatus,
+      problem ? app::colour::kRed
+              : (tone == Tone::Busy ? app::colour::kYellow : app::colour::kLightGrey));
+  view_.setStatusTextColour(app::control::kStationStatus,
+                            problem ? app::colour::kWhite : app::colour::kBlack);
+  view_.setStatusText(app::control::kStationStatus, text);
+  // An empty line would be a grey bar that says nothing.
+  view_.showControl(app::control::kStationStatus, !text.empty());
+}
+
+}  // namespace station
