@@ -15,7 +15,8 @@ namespace {
 QWidget* createControl(QWidget& window, const ControlTemplate& control) {
   const QString text = QString::fromUtf8(control.text);
   switch (control.kind) {
-    case ControlKind::Edit: return new QLineEdit(&window);
+    case ControlKind::Edit:
+      return new QLineEdit(&window);
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton: {
       auto* button = new QPushButton(text, &window);
@@ -31,9 +32,17 @@ QWidget* createControl(QWidget& window, const ControlTemplate& control) {
                                                                     : Qt::AlignLeft | Qt::AlignTop);
       return label;
     }
-    case ControlKind::GroupBox: return new QGroupBox(text, &window);
-    case ControlKind::StatusText: return new CStaticEx(&window);  // the template text is never drawn
-    case ControlKind::CheckBox: return new QCheckBox(text, &window);
+    case ControlKind::GroupBox:
+      return new QGroupBox(text, &window);
+    case ControlKind::StatusText:
+      return new CStaticEx(&window);  // the template text is never drawn
+    case ControlKind::StatusLines: {
+      auto* lines = new CStaticEx(&window);
+      lines->setWordWrap(true);
+      return lines;
+    }
+    case ControlKind::CheckBox:
+      return new QCheckBox(text, &window);
     case ControlKind::ProgressBar: {
       auto* bar = new QProgressBar(&window);
       bar->setRange(0, 100);

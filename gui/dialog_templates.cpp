@@ -11,7 +11,9 @@ namespace c = app::control;
 
 // In creation order: later controls lie above earlier ones.
 constexpr ControlTemplate kMainControls[] = {
-    {c::kBarcode, K::Edit, "", {13, 150, 96, 16}, false},
+    {c::kBarcode, K::Edit, "", {23, 196, 133, 14}, false},
+    {c::kClearedBarcode, K::Label, "", {175, 199, 133, 8}, false},
+    {c::kStationStatus, K::StatusLines, "", {23, 158, 286, 34}, false},
     {c::kNext, K::DefaultPushButton, "Next", {7, 146, 50, 20}, false},
     {c::kExit, K::PushButton, "Exit", {7, 146, 50, 20}, false},
     {c::kPageFrame, K::CentredLabel, "", {23, 139, 286, 21}, false},
@@ -72,18 +74,26 @@ constexpr ControlTemplate kContinueControls[] = {
     {2, K::PushButton, "Cancel", {252, 155, 50, 14}, false},
 };
 
-constexpr DialogTemplate kMainDialog{102, "ROVuD FW Update", 333, 174, kMainControls};
+constexpr DialogTemplate kMainDialog{102, "ROVuD FW Update", 333, 216, kMainControls};
 constexpr DialogTemplate kUpdatePage{129, "", 344, 159, kPageControls};
 constexpr DialogTemplate kAboutDialog{100, "About Tavrel", 170, 62, kAboutControls};
 constexpr DialogTemplate kWelcomePage{app::wizard_page::kWelcome, "", 309, 176, kWelcomeControls};
-constexpr DialogTemplate kAcWarningPage{app::wizard_page::kAcWarning, "", 309, 176, kAcWarningControls};
-constexpr DialogTemplate kContinuePage{app::wizard_page::kContinue, "", 309, 176, kContinueControls};
+constexpr DialogTemplate kAcWarningPage{app::wizard_page::kAcWarning, "", 309, 176,
+                                        kAcWarningControls};
+constexpr DialogTemplate kContinuePage{app::wizard_page::kContinue, "", 309, 176,
+                                       kContinueControls};
 
 }  // namespace
 
-const DialogTemplate& mainDialogTemplate() { return kMainDialog; }
-const DialogTemplate& updatePageTemplate() { return kUpdatePage; }
-const DialogTemplate& aboutDialogTemplate() { return kAboutDialog; }
+const DialogTemplate& mainDialogTemplate() {
+  return kMainDialog;
+}
+const DialogTemplate& updatePageTemplate() {
+  return kUpdatePage;
+}
+const DialogTemplate& aboutDialogTemplate() {
+  return kAboutDialog;
+}
 
 const DialogTemplate* wizardPageTemplate(int id) {
   for (const DialogTemplate* page : {&kWelcomePage, &kAcWarningPage, &kContinuePage}) {

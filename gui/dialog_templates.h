@@ -12,10 +12,11 @@ enum class ControlKind {
   Edit,
   PushButton,
   DefaultPushButton,
-  Label,          // left-aligned static text
-  CentredLabel,   // centred static text
+  Label,         // left-aligned static text
+  CentredLabel,  // centred static text
   GroupBox,
-  StatusText,     // CStaticEx
+  StatusText,   // CStaticEx
+  StatusLines,  // CStaticEx with its text wrapped into lines, left-aligned
   CheckBox,
   ProgressBar,
 };

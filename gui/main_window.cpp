@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -30,7 +30,9 @@ namespace {
 
 namespace control = app::control;
 
-QColor toQColor(app::Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+QColor toQColor(app::Rgb colour) {
+  return QColor(colour.red, colour.green, colour.blue);
+}
 
 }  // namespace
 
@@ -88,8 +90,8 @@ void CTavrelDlg::connectCommands() {
   onClick(control::kSpace, [this] { station_.OnSpaceButton(); });
   onClick(control::kCheck, [this] { station_.OnCheckButton(); });
   onClick(control::kCheckFw, [this] { station_.OnCheckFw(); });
-  connect(static_cast<QLineEdit*>(controls_.at(control::kBarcode)), &QLineEdit::textChanged, this,
-          [this](const QString& text) { station_.OnBarcodeChanged(text.toStdString()); });
+  // The field shows the scan as the station assembles it from typed keys.
+  static_cast<QLineEdit*>(controls_.at(control::kBarcode))->setReadOnly(true);
   connect(static_cast<QCheckBox*>(controls_.at(control::kEnableSfc)), &QCheckBox::clicked, this,
           [this](bool checked) { logic_.OnEnableSfc(checked); });
 }
@@ -101,14 +103,20 @@ bool CTavrelDlg::filterKey(QObject* receiver, const QKeyEvent& keyDown) {
   if (window != this && window != debugWindow_) return false;
   const uint32_t virtualKey = virtualKeyOf(keyDown.key());
   if (virtualKey != 0) return station_.xPreTranslateMessage(virtualKey);
-  return window == this && station_.barcodeTakesTypedText() && typeIntoBarcode(keyDown.text());
+  return window == this && station_.barcodeTakesTypedText() && typeIntoBarcode(keyDown);
 }
 
-bool CTavrelDlg::typeIntoBarcode(const QString& text) {
-  auto* barcode = static_cast<QLineEdit*>(control(control::kBarcode));
-  const bool printable = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-  if (!printable || !barcode->isEnabled()) return false;
-  barcode->setText(barcode->text() + text);  // the change reaches the station
+bool CTavrelDlg::typeIntoBarcode(const QKeyEvent& keyDown) {
+  // A scanner's suffix ends the scan (and must not press the default button).
+  if (keyDown.key() == Qt::Key_Return || keyDown.key() == Qt::Key_Enter) {
+    station_.OnBarcodeEnter();
+    return true;
+  }
+  const QString text = keyDown.text();
+  const bool printable =
+      !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+  if (!printable) return false;
+  station_.OnBarcodeTyped(text.toStdString());
   return true;
 }
 
@@ -117,20 +125,27 @@ QWidget* CTavrelDlg::control(int id) const {
   return found == controls_.end() ? nullptr : found->second;
 }
 
-CStaticEx* CTavrelDlg::statusControl(int id) const { return dynamic_cast<CStaticEx*>(control(id)); }
+CStaticEx* CTavrelDlg::statusControl(int id) const {
+  return dynamic_cast<CStaticEx*>(control(id));
+}
 
 void CTavrelDlg::setWindowTitle(const std::string& title) {
-  runOnWindowThread(this, [this, &title] { QDialog::setWindowTitle(QString::fromStdString(title)); });
+  runOnWindowThread(this,
+                    [this, &title] { QDialog::setWindowTitle(QString::fromStdString(title)); });
 }
 
 void CTavrelDlg::setControlText(int id, const std::string& text) {
   runOnWindowThread(this, [this, id, &text] {
     const QString value = QString::fromStdString(text);
     QWidget* widget = control(id);
-    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(value);
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(value);
-    else if (auto* frame = qobject_cast<QGroupBox*>(widget)) frame->setTitle(value);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+      label->setText(value);
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+      button->setText(value);
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+      edit->setText(value);
+    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+      frame->setTitle(value);
   });
 }
 
@@ -138,10 +153,14 @@ std::string CTavrelDlg::controlText(int id) const {
   std::string text;
   runOnWindowThread(const_cast<CTavrelDlg*>(this), [this, id, &text] {
     QWidget* widget = control(id);
-    if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text().toStdString();
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text().toStdString();
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text().toStdString();
-    else if (auto* frame = qobject_cast<QGroupBox*>(widget)) text = frame->title().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(widget))
+      text = label->text().toStdString();
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+      text = button->text().toStdString();
+    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+      text = edit->text().toStdString();
+    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+      text = frame->title().toStdString();
   });
   return text;
 }
@@ -155,7 +174,8 @@ void CTavrelDlg::enableControl(int id, bool enabled) {
 }
 
 void CTavrelDlg::setChecked(int id, bool checked) {
-  runOnWindowThread(this, [this, id, checked] { static_cast<QCheckBox*>(control(id))->setChecked(checked); });
+  runOnWindowThread(
+      this, [this, id, checked] { static_cast<QCheckBox*>(control(id))->setChecked(checked); });
 }
 
 void CTavrelDlg::focusControl(int id) {
@@ -174,17 +194,20 @@ void CTavrelDlg::setStatusBackground(int id, app::Rgb colour) {
   statusControl(id)->setBackgroundColour(toQColor(colour));
 }
 
-void CTavrelDlg::setStatusFontHeight(int id, int pixels) { statusControl(id)->setFontHeight(pixels); }
+void CTavrelDlg::setStatusFontHeight(int id, int pixels) {
+  statusControl(id)->setFontHeight(pixels);
+}
 
 bool CTavrelDlg::showMessage(const app::MessageBoxRequest& request) {
   bool accepted = false;
-  runOnWindowThread(this, [this, &request, &accepted] { accepted = execMessageBox(this, request); });
+  runOnWindowThread(this,
+                    [this, &request, &accepted] { accepted = execMessageBox(this, request); });
   return accepted;
 }
 
 std::optional<std::string> CTavrelDlg::chooseFileToOpen(const app::OpenFileRequest& request) {
-  QFileDialog chooser(this, QString::fromStdString(request.title), QString::fromStdString(request.initialFolder),
-                      toQtFilter(request.filter));
+  QFileDialog chooser(this, QString::fromStdString(request.title),
+                      QString::fromStdString(request.initialFolder), toQtFilter(request.filter));
   chooser.setFileMode(QFileDialog::ExistingFile);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
@@ -198,7 +221,9 @@ void CTavrelDlg::createDebugWindow() {
   debugWindow_->hide();
 }
 
-bool CTavrelDlg::debugWindowShown() const { return debugWindow_ != nullptr && debugWindow_->isVisible(); }
+bool CTavrelDlg::debugWindowShown() const {
+  return debugWindow_ != nullptr && debugWindow_->isVisible();
+}
 
 void CTavrelDlg::showDebugWindow(bool shown) {
   runOnWindowThread(this, [this, shown] {
@@ -216,7 +241,9 @@ void CTavrelDlg::postKeyPress(uint32_t key) {
   QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
 }
 
-void CTavrelDlg::postToWindowThread(std::function<void()> task) { postToWindow(this, std::move(task)); }
+void CTavrelDlg::postToWindowThread(std::function<void()> task) {
+  postToWindow(this, std::move(task));
+}
 
 void CTavrelDlg::endProcess(int code) {
   // Ending the process destroys no window, so the debug window stores its place now.
@@ -243,8 +270,10 @@ void CTavrelDlg::contextMenuEvent(QContextMenuEvent* event) {
       station_.announceDeviceNotice(
           platform::usbDeviceNotice(event, simulation_->vendorId, simulation_->productId, "sim-1"));
     };
-    menu.addAction("Simulate &Plug-Out", this, [announce] { announce(platform::UsbDeviceEvent::Removal); });
-    menu.addAction("Simulate Plug-&In", this, [announce] { announce(platform::UsbDeviceEvent::Arrival); });
+    menu.addAction("Simulate &Plug-Out", this,
+                   [announce] { announce(platform::UsbDeviceEvent::Removal); });
+    menu.addAction("Simulate Plug-&In", this,
+                   [announce] { announce(platform::UsbDeviceEvent::Arrival); });
   }
   menu.addSeparator();
   menu.addAction("&About Tavrel...", this, [this] { showAboutBox(); });

@@ -71,8 +71,8 @@ class CTavrelDlg final : public QDialog, public app::DialogView {
   void connectCommands();
   // The station's key filter applies to this window and the debug window.
   bool filterKey(QObject* receiver, const QKeyEvent& keyDown);
-  // In shop-floor mode a scanner's characters go to the hidden barcode field.
-  bool typeIntoBarcode(const QString& text);
+  // In shop-floor mode a scanner's characters and Enter go to the station's scan.
+  bool typeIntoBarcode(const QKeyEvent& keyDown);
   void showAboutBox();
 
   std::optional<app::SimulationSetup> simulation_;

@@ -29,6 +29,8 @@ bool execMessageBox(QWidget* owner, const app::MessageBoxRequest& request) {
                   request.buttons == app::MessageButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
                                                                 : QMessageBox::Ok,
                   owner);
+  // Texts may carry what a service answered: never markup, links or images.
+  box.setTextFormat(Qt::PlainText);
   const int answer = box.exec();
   return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
 }

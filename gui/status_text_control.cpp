@@ -1,9 +1,9 @@
 #include "gui/status_text_control.h"
 
 #include <QFontMetrics>
-#include <QStringList>
 #include <QPainter>
 #include <QPalette>
+#include <QStringList>
 
 #include "gui/window_thread.h"
 
@@ -11,7 +11,8 @@ namespace gui {
 
 QFont statusFont(int pixels) {
   QFont font;
-  font.setFamilies(QStringList() << "Courier New" << "Liberation Mono");
+  font.setFamilies(QStringList() << "Courier New"
+                                 << "Liberation Mono");
   font.setPixelSize(pixels);
   return font;
 }
@@ -32,7 +33,14 @@ void CStaticEx::change(const std::function<void()>& store) {
 void CStaticEx::setText(const QString& text) {
   change([&] {
     text_ = text;
-    alignment_ = Qt::AlignHCenter;
+    alignment_ = wordWrap_ ? Qt::AlignLeft : Qt::AlignHCenter;
+  });
+}
+
+void CStaticEx::setWordWrap(bool wrap) {
+  change([&] {
+    wordWrap_ = wrap;
+    alignment_ = Qt::AlignLeft;
   });
 }
 
@@ -55,14 +63,16 @@ void CStaticEx::paintEvent(QPaintEvent*) {
   if (text_.isEmpty()) return;
   painter.setFont(font_);
   const QFontMetrics metrics(font_);
-  const QRect measured = metrics.boundingRect(client, Qt::AlignLeft | Qt::TextDontClip, text_);
+  const int wrap = wordWrap_ ? Qt::TextWordWrap : 0;
+  const QRect measured =
+      metrics.boundingRect(client, Qt::AlignLeft | Qt::TextDontClip | wrap, text_);
   // Centred vertically by hand; a control lower than its text draws from its top.
   int top = (client.bottom() + 1 - measured.height() - client.top()) / 2;
   QRect textRect(0, top, client.width(), measured.height() + 1);
   if (top < 0) textRect = QRect(0, 0, client.width(), client.height());
   painter.setPen(textColour_);
   // No mnemonic flag: "&" is drawn as it is.
-  painter.drawText(textRect, static_cast<int>(alignment_ | Qt::AlignTop), text_);
+  painter.drawText(textRect, static_cast<int>(alignment_ | Qt::AlignTop) | wrap, text_);
 }
 
 }  // namespace gui

@@ -1,7 +1,7 @@
 // CStaticEx: the coloured status text (banner, hint line, item boxes, USB
-// indicator). It paints itself: a solid background and one centred line in
-// its own font and colour. Setters may be called from any thread; from
-// another thread they return once the change is painted.
+// indicator, the station's status line). It paints itself: a solid background
+// and one centred line (or wrapped lines) in its own font and colour. Setters may be called from
+// any thread; from another thread they return once the change is painted.
 #pragma once
 
 #include <QColor>
@@ -20,6 +20,9 @@ class CStaticEx : public QWidget {
   void setBackgroundColour(const QColor& colour);
   // The character height in pixels; the face and other attributes stay.
   void setFontHeight(int pixels);
+  // Long texts (the station's notices) wrap into lines from the left instead
+  // of one centred line that the control's edges cut.
+  void setWordWrap(bool wrap);
 
   QString text() const { return text_; }
   QColor textColour() const { return textColour_; }
@@ -38,6 +41,7 @@ class CStaticEx : public QWidget {
   QColor textColour_;
   QString text_;
   Qt::Alignment alignment_ = Qt::AlignLeft;  // centred from the first text on
+  bool wordWrap_ = false;
 };
 
 // "Courier New" at a character height of `pixels`; Liberation Mono, which has

@@ -158,7 +158,7 @@ TEST_F(WizardWindow, DefaultModeKeepsDialog102AsItIs) {
   EXPECT_TRUE(window.control(control::kExit)->isHidden());
   EXPECT_TRUE(window.control(control::kFlash)->isVisible());
   const gui::DialogUnits units(gui::dialogFont());
-  EXPECT_EQ(window.size(), units.toPixels(333, 174));
+  EXPECT_EQ(window.size(), units.toPixels(333, 216));
 }
 
 }  // namespace
