@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,11 @@
 #include "platform/hid/hid_backend.h"
 #include "sim/recording_hid_backend.h"
 #include "sim/replay_hid_backend.h"
+
+#ifdef SNX_HAVE_JOURNAL
+#include "app/journal/journal.h"
+#include "cli/flash_journal.h"
+#endif
 
 namespace cli {
 namespace {
@@ -52,6 +58,17 @@ class LoopTimer final : public app::PollTimer {
   bool armed_ = false;
   int periodMs_ = 0;
 };
+
+// Each keyboard of the engine's last run, in the order it was programmed.
+std::vector<DeviceOutcome> runDeviceOutcomes() {
+  std::vector<DeviceOutcome> devices;
+  for (int32_t i = 0; i < SnxISP_GetRunDeviceCount(); ++i) {
+    const uint16_t code = SnxISP_GetRunDeviceError(i);
+    devices.push_back(
+        {SnxISP_GetRunDevicePath(i), code, code == 0 ? "" : SnxISP_GetErrorMessage(code)});
+  }
+  return devices;
+}
 
 std::string identifiersText(uint16_t vendorId, uint16_t productId) {
   char ids[48];
@@ -84,12 +101,18 @@ class FlashRun {
   bool prepare();
   bool prepareBackend();
   bool findKeyboards();
+  bool openJournal();
   void flash();
   void explainFailedStart(uint16_t code);
   void noteDeviceProgress(int32_t& labelled);
   void collectDeviceResults();
   void saveOutputs();
   void saveTraceIfAsked();
+#ifdef SNX_HAVE_JOURNAL
+  std::string recordKeyboards(const std::vector<KeyboardVerdict>& keyboards, int& rows);
+  void journalRun();
+  void journalStoppedRun();
+#endif
 
   const FlashOptions& options_;
   ProgressDisplay display_;
@@ -104,6 +127,13 @@ class FlashRun {
   std::unique_ptr<platform::VirtualClock> replayClock_;
   std::unique_ptr<sim::RecordingHidBackend> recorder_;
   std::unique_ptr<SingleDeviceBackend> singleDevice_;
+#ifdef SNX_HAVE_JOURNAL
+  std::unique_ptr<app::Journal> journal_;
+  FlashFacts facts_;
+  KeyboardTimes times_;
+  std::atomic<bool> runStarted_{false};
+  std::atomic<bool> journalled_{false};  // the run's rows are written once, by the end or by Ctrl-C
+#endif
 };
 
 bool FlashRun::prepare() {
@@ -131,6 +161,12 @@ bool FlashRun::prepare() {
     return fail("image", kExitUsage,
                 "no image: give IMAGE or set [SETTING] FileName in " + target_.settingsPath);
   }
+#ifdef SNX_HAVE_JOURNAL
+  // The journal outlives the current folder: the image by its whole path.
+  std::error_code noPath;
+  const std::filesystem::path whole = std::filesystem::absolute(image, noPath);
+  facts_ = {target_.chipName, noPath ? image : whole.lexically_normal().string(), ""};
+#endif
   const ImagePath checked = checkImagePath(image);
   if (!checked.problem.empty())
     return fail("image", kExitLoadFailed, checked.problem, kExitLoadFailed);
@@ -141,7 +177,7 @@ bool FlashRun::prepare() {
     if (!password) return fail("password", kExitUsage, error);
     password_ = *password;
   }
-  return prepareBackend() && findKeyboards();
+  return prepareBackend() && findKeyboards() && openJournal();
 }
 
 // The keyboards: simulated, replayed or real, recorded when asked, and
@@ -232,6 +268,23 @@ bool FlashRun::findKeyboards() {
   return true;
 }
 
+// Opened before any keyboard is touched: a station whose journal cannot be
+// written stops before it programs a unit it could not account for.
+bool FlashRun::openJournal() {
+#ifdef SNX_HAVE_JOURNAL
+  if (options_.journal.off) return true;
+  const std::string path = journalPath(options_.journal);
+  std::string error;
+  journal_ = app::Journal::open(path, error);
+  if (!journal_) {
+    return fail("journal", kExitJournal,
+                error + "; --journal FILE names another, --no-journal flashes without one");
+  }
+  report_.journal = JournalOutcome{path, 0, ""};
+#endif
+  return true;
+}
+
 void FlashRun::flash() {
   LoopTimer timer;
   bool passed = false;
@@ -245,12 +298,19 @@ void FlashRun::flash() {
                         target_.settings.setting.checkIspProcessStatusDelayMs});
 
   diag::ClearTrace();
+#ifdef SNX_HAVE_JOURNAL
+  times_.start();
+#endif
   controller.OnUpdateFW();
   if (!controller.busy()) {
     const uint16_t code = controller.startFailureCode();
     explainFailedStart(code);
     return;
   }
+#ifdef SNX_HAVE_JOURNAL
+  facts_.checksumText = controller.checksumText();
+  runStarted_ = true;
+#endif
   if (!controller.checksumText().empty()) display_.note(controller.checksumText());
   report_.imageChecksum = SnxISP_GetSN8CheckSum();
   const bool virtualClock = options_.simulation.virtualClock || replay_ != nullptr;
@@ -272,6 +332,9 @@ void FlashRun::flash() {
 // the run has reached gets its label once, in order, even when a fast run
 // (the virtual clock) reached it between two looks.
 void FlashRun::noteDeviceProgress(int32_t& labelled) {
+#ifdef SNX_HAVE_JOURNAL
+  times_.notice(SnxISP_GetRunDeviceCount());
+#endif
   const auto keyboards = static_cast<int32_t>(keyboards_.size());
   if (keyboards < 2) return;
   const int32_t reached = std::min(SnxISP_GetRunDeviceCount(), keyboards - 1);
@@ -283,11 +346,7 @@ void FlashRun::noteDeviceProgress(int32_t& labelled) {
 }
 
 void FlashRun::collectDeviceResults() {
-  for (int32_t i = 0; i < SnxISP_GetRunDeviceCount(); ++i) {
-    const uint16_t code = SnxISP_GetRunDeviceError(i);
-    report_.devices.push_back(
-        {SnxISP_GetRunDevicePath(i), code, code == 0 ? "" : SnxISP_GetErrorMessage(code)});
-  }
+  report_.devices = runDeviceOutcomes();
 }
 
 // What the engine's code alone does not tell: which check the image failed,
@@ -314,6 +373,59 @@ void FlashRun::explainFailedStart(uint16_t code) {
   report_.errorCode = code;
   report_.message = SnxISP_GetErrorMessage(code);
 }
+
+#ifdef SNX_HAVE_JOURNAL
+namespace {
+
+std::vector<KeyboardVerdict> verdictsOf(const std::vector<DeviceOutcome>& devices) {
+  std::vector<KeyboardVerdict> verdicts;
+  for (const DeviceOutcome& device : devices)
+    verdicts.push_back({device.path, device.errorCode == 0, device.errorCode, device.message});
+  return verdicts;
+}
+
+}  // namespace
+
+// A row for each keyboard, unless the run's rows were written already;
+// answers why a row could not be written, and counts those that were.
+std::string FlashRun::recordKeyboards(const std::vector<KeyboardVerdict>& keyboards, int& rows) {
+  if (!journal_ || journalled_.exchange(true)) return "";
+  std::string error;
+  for (const app::JournalRow& row : journalRows(facts_, keyboards, times_)) {
+    if (!journal_->record(row, std::nullopt, error)) {
+      error += "; the keyboard's result is not journalled";
+      std::fprintf(stderr, "tavrel-isp flash: %s\n", error.c_str());
+      return error;
+    }
+    ++rows;
+  }
+  return "";
+}
+
+// Every keyboard the run reached; a run that reached none (a failed start)
+// leaves no row.
+void FlashRun::journalRun() {
+  if (!report_.journal || !runStarted_) return;
+  const std::string error = recordKeyboards(verdictsOf(report_.devices), report_.journal->rows);
+  if (error.empty()) return;
+  report_.journal->error = error;
+  if (report_.message.empty()) report_.message = error;
+  if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitJournal;
+}
+
+// A second Ctrl-C: the keyboards that ended, and the one in the middle of
+// its update, which is left without firmware.
+void FlashRun::journalStoppedRun() {
+  if (!runStarted_) return;
+  std::vector<KeyboardVerdict> keyboards = verdictsOf(runDeviceOutcomes());
+  if (keyboards.size() < keyboards_.size()) {
+    keyboards.push_back({keyboards_[keyboards.size()], false, 0,
+                         "stopped by Ctrl-C during the update; flash the keyboard again"});
+  }
+  int rows = 0;
+  recordKeyboards(keyboards, rows);
+}
+#endif
 
 void FlashRun::saveTraceIfAsked() {
   if (options_.traceFile.empty()) return;
@@ -367,12 +479,18 @@ int FlashRun::run() {
         [this] {
           std::fprintf(
               stderr, "\ntavrel-isp flash: stopped during the update; flash the keyboard again.\n");
+#ifdef SNX_HAVE_JOURNAL
+          journalStoppedRun();
+#endif
           saveTraceIfAsked();
           std::fflush(nullptr);
           ::_exit(kExitInterrupted);
         });
     if (options_.parallel) {
-      report_ = flashInParallel(options_, keyboards_, report_.chip);
+      // Each child journals its own keyboard, into the journal this one opened.
+      const std::optional<std::string> journal =
+          report_.journal ? std::optional(report_.journal->file) : std::nullopt;
+      report_ = flashInParallel(options_, keyboards_, report_.chip, journal);
     } else {
       flash();
     }
@@ -381,6 +499,10 @@ int FlashRun::run() {
             .count();
   }
   display_.finish();
+#ifdef SNX_HAVE_JOURNAL
+  // Committed before the verdict is printed: what a script or a person sees is on record.
+  if (!options_.parallel) journalRun();
+#endif
   if (!options_.parallel) saveOutputs();
   const std::string text = options_.json ? reportJson(report_) : reportText(report_);
   std::fputs(text.c_str(), stdout);
@@ -421,6 +543,9 @@ CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options) {
       ->excludes(record)
       ->excludes(replay);
   replay->excludes("--simulate");
+#ifdef SNX_HAVE_JOURNAL
+  addJournalOptions(*command, options.journal);
+#endif
   return command;
 }
 
