@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 
 #include "journal_rows.h"
@@ -59,6 +58,8 @@ class CliJournal : public ::testing::Test {
 // answer or went away.
 TEST_F(CliJournal, EachOutcomeIsARowWithItsVerdictAndCode) {
   const std::string version = runTavrelIsp({"--version"}).standardOutput;
+  const std::string checksum =
+      runTavrelIsp({"checksum", "--config", config_, "--chip", "SN8F2251", image_}).standardOutput;
   struct Case {
     const char* name;
     std::vector<std::string> simulation;
@@ -92,17 +93,16 @@ TEST_F(CliJournal, EachOutcomeIsARowWithItsVerdictAndCode) {
     EXPECT_EQ(row.verdict, c.errorCode == 0 ? "PASS" : "FAIL");
     EXPECT_EQ(row.errorCode, c.errorCode);
     EXPECT_EQ(row.errorText, c.errorText);
-    EXPECT_TRUE(std::regex_match(row.runId, std::regex("[0-9a-f]{32}"))) << row.runId;
+    EXPECT_TRUE(journal_test::hasShape(row.runId, journal_test::kRunIdShape)) << row.runId;
     EXPECT_EQ(row.program, "tavrel-isp");
     EXPECT_EQ(row.chip, "SN8F2251");
     EXPECT_EQ(row.imagePath, image_);
-    EXPECT_TRUE(std::regex_match(row.checksumText, std::regex("SN8 Check Sum : [0-9A-F]{4}")))
-        << row.checksumText;
+    EXPECT_EQ(row.checksumText + "\n", checksum);
     EXPECT_EQ(row.devicePath, "simulated/keyboard0/interface0");
     EXPECT_EQ("tavrel-isp " + row.toolVersion + "\n", version);
     EXPECT_LE(row.startedAt, row.endedAt);
-    EXPECT_TRUE(
-        std::regex_match(row.startedAt, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+    EXPECT_TRUE(journal_test::hasShape(row.startedAt, journal_test::kTimeStampShape))
+        << row.startedAt;
     EXPECT_GT(row.durationMs, 0);  // the simulated protocol's waits, on the virtual clock
     EXPECT_EQ(row.barcode + row.stationCode + row.processNo + row.machineNo, "");
   }
