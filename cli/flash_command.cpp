@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -29,7 +28,6 @@
 #include "sim/replay_hid_backend.h"
 
 #ifdef SNX_HAVE_JOURNAL
-#include "app/journal/journal.h"
 #include "cli/flash_journal.h"
 #endif
 
@@ -108,11 +106,7 @@ class FlashRun {
   void collectDeviceResults();
   void saveOutputs();
   void saveTraceIfAsked();
-#ifdef SNX_HAVE_JOURNAL
-  std::string recordKeyboards(const std::vector<KeyboardVerdict>& keyboards, int& rows);
   void journalRun();
-  void journalStoppedRun();
-#endif
 
   const FlashOptions& options_;
   ProgressDisplay display_;
@@ -127,12 +121,9 @@ class FlashRun {
   std::unique_ptr<platform::VirtualClock> replayClock_;
   std::unique_ptr<sim::RecordingHidBackend> recorder_;
   std::unique_ptr<SingleDeviceBackend> singleDevice_;
+  std::string image_;  // as given or set, for the journal
 #ifdef SNX_HAVE_JOURNAL
-  std::unique_ptr<app::Journal> journal_;
-  FlashFacts facts_;
-  KeyboardTimes times_;
-  std::atomic<bool> runStarted_{false};
-  std::atomic<bool> journalled_{false};  // the run's rows are written once, by the end or by Ctrl-C
+  std::unique_ptr<FlashJournal> journal_;
 #endif
 };
 
@@ -161,12 +152,7 @@ bool FlashRun::prepare() {
     return fail("image", kExitUsage,
                 "no image: give IMAGE or set [SETTING] FileName in " + target_.settingsPath);
   }
-#ifdef SNX_HAVE_JOURNAL
-  // The journal outlives the current folder: the image by its whole path.
-  std::error_code noPath;
-  const std::filesystem::path whole = std::filesystem::absolute(image, noPath);
-  facts_ = {target_.chipName, noPath ? image : whole.lexically_normal().string(), ""};
-#endif
+  image_ = image;
   const ImagePath checked = checkImagePath(image);
   if (!checked.problem.empty())
     return fail("image", kExitLoadFailed, checked.problem, kExitLoadFailed);
@@ -275,7 +261,7 @@ bool FlashRun::openJournal() {
   if (options_.journal.off) return true;
   const std::string path = journalPath(options_.journal);
   std::string error;
-  journal_ = app::Journal::open(path, error);
+  journal_ = FlashJournal::open(path, target_.chipName, image_, error);
   if (!journal_) {
     return fail("journal", kExitJournal,
                 error + "; --journal FILE names another, --no-journal flashes without one");
@@ -299,7 +285,7 @@ void FlashRun::flash() {
 
   diag::ClearTrace();
 #ifdef SNX_HAVE_JOURNAL
-  times_.start();
+  if (journal_) journal_->runStarts();
 #endif
   controller.OnUpdateFW();
   if (!controller.busy()) {
@@ -308,8 +294,7 @@ void FlashRun::flash() {
     return;
   }
 #ifdef SNX_HAVE_JOURNAL
-  facts_.checksumText = controller.checksumText();
-  runStarted_ = true;
+  if (journal_) journal_->runStarted(controller.checksumText());
 #endif
   if (!controller.checksumText().empty()) display_.note(controller.checksumText());
   report_.imageChecksum = SnxISP_GetSN8CheckSum();
@@ -333,7 +318,7 @@ void FlashRun::flash() {
 // (the virtual clock) reached it between two looks.
 void FlashRun::noteDeviceProgress(int32_t& labelled) {
 #ifdef SNX_HAVE_JOURNAL
-  times_.notice(SnxISP_GetRunDeviceCount());
+  if (journal_) journal_->notice(SnxISP_GetRunDeviceCount());
 #endif
   const auto keyboards = static_cast<int32_t>(keyboards_.size());
   if (keyboards < 2) return;
@@ -374,58 +359,19 @@ void FlashRun::explainFailedStart(uint16_t code) {
   report_.message = SnxISP_GetErrorMessage(code);
 }
 
-#ifdef SNX_HAVE_JOURNAL
-namespace {
-
-std::vector<KeyboardVerdict> verdictsOf(const std::vector<DeviceOutcome>& devices) {
-  std::vector<KeyboardVerdict> verdicts;
-  for (const DeviceOutcome& device : devices)
-    verdicts.push_back({device.path, device.errorCode == 0, device.errorCode, device.message});
-  return verdicts;
-}
-
-}  // namespace
-
-// A row for each keyboard, unless the run's rows were written already;
-// answers why a row could not be written, and counts those that were.
-std::string FlashRun::recordKeyboards(const std::vector<KeyboardVerdict>& keyboards, int& rows) {
-  if (!journal_ || journalled_.exchange(true)) return "";
-  std::string error;
-  for (const app::JournalRow& row : journalRows(facts_, keyboards, times_)) {
-    if (!journal_->record(row, std::nullopt, error)) {
-      error += "; the keyboard's result is not journalled";
-      std::fprintf(stderr, "tavrel-isp flash: %s\n", error.c_str());
-      return error;
-    }
-    ++rows;
-  }
-  return "";
-}
-
 // Every keyboard the run reached; a run that reached none (a failed start)
-// leaves no row.
+// leaves no row. Committed before the verdict is printed: what a script or a
+// person sees is on record.
 void FlashRun::journalRun() {
-  if (!report_.journal || !runStarted_) return;
-  const std::string error = recordKeyboards(verdictsOf(report_.devices), report_.journal->rows);
+#ifdef SNX_HAVE_JOURNAL
+  if (!journal_) return;
+  const std::string error = journal_->recordRun(report_.devices, report_.journal->rows);
   if (error.empty()) return;
   report_.journal->error = error;
   if (report_.message.empty()) report_.message = error;
   if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitJournal;
-}
-
-// A second Ctrl-C: the keyboards that ended, and the one in the middle of
-// its update, which is left without firmware.
-void FlashRun::journalStoppedRun() {
-  if (!runStarted_) return;
-  std::vector<KeyboardVerdict> keyboards = verdictsOf(runDeviceOutcomes());
-  if (keyboards.size() < keyboards_.size()) {
-    keyboards.push_back({keyboards_[keyboards.size()], false, 0,
-                         "stopped by Ctrl-C during the update; flash the keyboard again"});
-  }
-  int rows = 0;
-  recordKeyboards(keyboards, rows);
-}
 #endif
+}
 
 void FlashRun::saveTraceIfAsked() {
   if (options_.traceFile.empty()) return;
@@ -480,7 +426,7 @@ int FlashRun::run() {
           std::fprintf(
               stderr, "\ntavrel-isp flash: stopped during the update; flash the keyboard again.\n");
 #ifdef SNX_HAVE_JOURNAL
-          journalStoppedRun();
+          if (journal_) journal_->recordStoppedRun(runDeviceOutcomes(), keyboards_);
 #endif
           saveTraceIfAsked();
           std::fflush(nullptr);
@@ -499,11 +445,10 @@ int FlashRun::run() {
             .count();
   }
   display_.finish();
-#ifdef SNX_HAVE_JOURNAL
-  // Committed before the verdict is printed: what a script or a person sees is on record.
-  if (!options_.parallel) journalRun();
-#endif
-  if (!options_.parallel) saveOutputs();
+  if (!options_.parallel) {
+    journalRun();
+    saveOutputs();
+  }
   const std::string text = options_.json ? reportJson(report_) : reportText(report_);
   std::fputs(text.c_str(), stdout);
   // Outputs go before the backends they recorded from; then the simulation.
