@@ -27,6 +27,10 @@
 #include "sim/recording_hid_backend.h"
 #include "sim/replay_hid_backend.h"
 
+#ifdef SNX_HAVE_JOURNAL
+#include "cli/flash_journal.h"
+#endif
+
 namespace cli {
 namespace {
 
@@ -52,6 +56,17 @@ class LoopTimer final : public app::PollTimer {
   bool armed_ = false;
   int periodMs_ = 0;
 };
+
+// Each keyboard of the engine's last run, in the order it was programmed.
+std::vector<DeviceOutcome> runDeviceOutcomes() {
+  std::vector<DeviceOutcome> devices;
+  for (int32_t i = 0; i < SnxISP_GetRunDeviceCount(); ++i) {
+    const uint16_t code = SnxISP_GetRunDeviceError(i);
+    devices.push_back(
+        {SnxISP_GetRunDevicePath(i), code, code == 0 ? "" : SnxISP_GetErrorMessage(code)});
+  }
+  return devices;
+}
 
 std::string identifiersText(uint16_t vendorId, uint16_t productId) {
   char ids[48];
@@ -84,12 +99,14 @@ class FlashRun {
   bool prepare();
   bool prepareBackend();
   bool findKeyboards();
+  bool openJournal();
   void flash();
   void explainFailedStart(uint16_t code);
   void noteDeviceProgress(int32_t& labelled);
   void collectDeviceResults();
   void saveOutputs();
   void saveTraceIfAsked();
+  void journalRun();
 
   const FlashOptions& options_;
   ProgressDisplay display_;
@@ -104,6 +121,10 @@ class FlashRun {
   std::unique_ptr<platform::VirtualClock> replayClock_;
   std::unique_ptr<sim::RecordingHidBackend> recorder_;
   std::unique_ptr<SingleDeviceBackend> singleDevice_;
+  std::string image_;  // as given or set, for the journal
+#ifdef SNX_HAVE_JOURNAL
+  std::unique_ptr<FlashJournal> journal_;
+#endif
 };
 
 bool FlashRun::prepare() {
@@ -131,6 +152,7 @@ bool FlashRun::prepare() {
     return fail("image", kExitUsage,
                 "no image: give IMAGE or set [SETTING] FileName in " + target_.settingsPath);
   }
+  image_ = image;
   const ImagePath checked = checkImagePath(image);
   if (!checked.problem.empty())
     return fail("image", kExitLoadFailed, checked.problem, kExitLoadFailed);
@@ -141,7 +163,7 @@ bool FlashRun::prepare() {
     if (!password) return fail("password", kExitUsage, error);
     password_ = *password;
   }
-  return prepareBackend() && findKeyboards();
+  return prepareBackend() && findKeyboards() && openJournal();
 }
 
 // The keyboards: simulated, replayed or real, recorded when asked, and
@@ -232,6 +254,23 @@ bool FlashRun::findKeyboards() {
   return true;
 }
 
+// Opened before any keyboard is touched: a station whose journal cannot be
+// written stops before it programs a unit it could not account for.
+bool FlashRun::openJournal() {
+#ifdef SNX_HAVE_JOURNAL
+  if (options_.journal.off) return true;
+  const std::string path = journalPath(options_.journal);
+  std::string error;
+  journal_ = FlashJournal::open(path, target_.chipName, image_, error);
+  if (!journal_) {
+    return fail("journal", kExitJournal,
+                error + "; --journal FILE names another, --no-journal flashes without one");
+  }
+  report_.journal = JournalOutcome{path, 0, ""};
+#endif
+  return true;
+}
+
 void FlashRun::flash() {
   LoopTimer timer;
   bool passed = false;
@@ -245,12 +284,18 @@ void FlashRun::flash() {
                         target_.settings.setting.checkIspProcessStatusDelayMs});
 
   diag::ClearTrace();
+#ifdef SNX_HAVE_JOURNAL
+  if (journal_) journal_->runStarts();
+#endif
   controller.OnUpdateFW();
   if (!controller.busy()) {
     const uint16_t code = controller.startFailureCode();
     explainFailedStart(code);
     return;
   }
+#ifdef SNX_HAVE_JOURNAL
+  if (journal_) journal_->runStarted(controller.checksumText());
+#endif
   if (!controller.checksumText().empty()) display_.note(controller.checksumText());
   report_.imageChecksum = SnxISP_GetSN8CheckSum();
   const bool virtualClock = options_.simulation.virtualClock || replay_ != nullptr;
@@ -272,6 +317,9 @@ void FlashRun::flash() {
 // the run has reached gets its label once, in order, even when a fast run
 // (the virtual clock) reached it between two looks.
 void FlashRun::noteDeviceProgress(int32_t& labelled) {
+#ifdef SNX_HAVE_JOURNAL
+  if (journal_) journal_->notice(SnxISP_GetRunDeviceCount());
+#endif
   const auto keyboards = static_cast<int32_t>(keyboards_.size());
   if (keyboards < 2) return;
   const int32_t reached = std::min(SnxISP_GetRunDeviceCount(), keyboards - 1);
@@ -283,11 +331,7 @@ void FlashRun::noteDeviceProgress(int32_t& labelled) {
 }
 
 void FlashRun::collectDeviceResults() {
-  for (int32_t i = 0; i < SnxISP_GetRunDeviceCount(); ++i) {
-    const uint16_t code = SnxISP_GetRunDeviceError(i);
-    report_.devices.push_back(
-        {SnxISP_GetRunDevicePath(i), code, code == 0 ? "" : SnxISP_GetErrorMessage(code)});
-  }
+  report_.devices = runDeviceOutcomes();
 }
 
 // What the engine's code alone does not tell: which check the image failed,
@@ -313,6 +357,20 @@ void FlashRun::explainFailedStart(uint16_t code) {
   report_.exitStatus = status;
   report_.errorCode = code;
   report_.message = SnxISP_GetErrorMessage(code);
+}
+
+// Every keyboard the run reached; a run that reached none (a failed start)
+// leaves no row. Committed before the verdict is printed: what a script or a
+// person sees is on record.
+void FlashRun::journalRun() {
+#ifdef SNX_HAVE_JOURNAL
+  if (!journal_) return;
+  const std::string error = journal_->recordRun(report_.devices, report_.journal->rows);
+  if (error.empty()) return;
+  report_.journal->error = error;
+  if (report_.message.empty()) report_.message = error;
+  if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitJournal;
+#endif
 }
 
 void FlashRun::saveTraceIfAsked() {
@@ -367,12 +425,18 @@ int FlashRun::run() {
         [this] {
           std::fprintf(
               stderr, "\ntavrel-isp flash: stopped during the update; flash the keyboard again.\n");
+#ifdef SNX_HAVE_JOURNAL
+          if (journal_) journal_->recordStoppedRun(runDeviceOutcomes(), keyboards_);
+#endif
           saveTraceIfAsked();
           std::fflush(nullptr);
           ::_exit(kExitInterrupted);
         });
     if (options_.parallel) {
-      report_ = flashInParallel(options_, keyboards_, report_.chip);
+      // Each child journals its own keyboard, into the journal this one opened.
+      const std::optional<std::string> journal =
+          report_.journal ? std::optional(report_.journal->file) : std::nullopt;
+      report_ = flashInParallel(options_, keyboards_, report_.chip, journal);
     } else {
       flash();
     }
@@ -381,7 +445,10 @@ int FlashRun::run() {
             .count();
   }
   display_.finish();
-  if (!options_.parallel) saveOutputs();
+  if (!options_.parallel) {
+    journalRun();
+    saveOutputs();
+  }
   const std::string text = options_.json ? reportJson(report_) : reportText(report_);
   std::fputs(text.c_str(), stdout);
   // Outputs go before the backends they recorded from; then the simulation.
@@ -421,6 +488,9 @@ CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options) {
       ->excludes(record)
       ->excludes(replay);
   replay->excludes("--simulate");
+#ifdef SNX_HAVE_JOURNAL
+  addJournalOptions(*command, options.journal);
+#endif
   return command;
 }
 

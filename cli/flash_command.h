@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/simulation/simulation_options.h"
+#include "cli/journal_options.h"
 #include "cli/target_options.h"
 
 namespace cli {
@@ -23,6 +24,7 @@ struct FlashOptions {
   std::string replayFile;
   std::string device;  // --device PATH: only this interface
   bool parallel = false;
+  JournalOptions journal;  // a row per keyboard in the results journal (not on Windows)
   std::vector<std::string> commandLine;  // the whole command line, for --parallel's children
 };
 

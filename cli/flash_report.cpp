@@ -33,6 +33,10 @@ std::string reportJson(const FlashReport& report) {
                        {"errorText", SnxISP_GetErrorMessage(device.errorCode)}});
     if (!device.message.empty()) devices.back()["message"] = device.message;
   }
+  const json journal = report.journal ? json{{"file", report.journal->file},
+                                             {"rows", report.journal->rows},
+                                             {"error", report.journal->error}}
+                                      : json(nullptr);
   const json object = {
       {"result", report.passed ? "PASS" : "FAIL"},
       {"stage", report.stage},
@@ -43,7 +47,8 @@ std::string reportJson(const FlashReport& report) {
       {"chip", report.chip},
       {"imageChecksum", report.imageChecksum ? json(hex4(*report.imageChecksum)) : json(nullptr)},
       {"devices", std::move(devices)},
-      {"durationMs", report.durationMs}};
+      {"durationMs", report.durationMs},
+      {"journal", journal}};
   // Replace: a byte that is no UTF-8 (a path, a chip name from a file) must not stop the report.
   return object.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
@@ -80,6 +85,12 @@ std::optional<FlashReport> reportFromJson(const std::string& text) {
                                 device.value("message", std::string())});
     }
     report.durationMs = object.at("durationMs").get<int64_t>();
+    if (const auto journal = object.find("journal");
+        journal != object.end() && journal->is_object()) {
+      report.journal =
+          JournalOutcome{journal->at("file").get<std::string>(), journal->at("rows").get<int>(),
+                         journal->at("error").get<std::string>()};
+    }
     return report;
   } catch (const json::exception&) {
     return std::nullopt;

@@ -15,9 +15,16 @@ struct DeviceOutcome {
   std::string message;     // why it failed, when it did
 };
 
+// The rows a flash journalled, and why it could not when it could not.
+struct JournalOutcome {
+  std::string file;
+  int rows = 0;
+  std::string error;  // empty when every row was written
+};
+
 struct FlashReport {
   // Where it ended: settings, chip, image, password, simulation, replay,
-  // identifiers, wait, device, permission, start, run.
+  // identifiers, wait, device, permission, journal, start, run.
   std::string stage;
   bool passed = false;
   int exitStatus = 0;
@@ -27,6 +34,7 @@ struct FlashReport {
   std::optional<uint16_t> imageChecksum;
   std::vector<DeviceOutcome> devices;
   int64_t durationMs = 0;
+  std::optional<JournalOutcome> journal;  // none with --no-journal, or on a system without one
 };
 
 std::string reportJson(const FlashReport& report);

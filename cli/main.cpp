@@ -7,6 +7,9 @@
 #include "cli/flash_command.h"
 #include "cli/flash_report.h"
 #include "cli/info_commands.h"
+#ifdef SNX_HAVE_JOURNAL
+#include "cli/results_command.h"
+#endif
 
 namespace {
 
@@ -43,6 +46,9 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   cli::UdevRuleOptions udevRule;
 #endif
+#ifdef SNX_HAVE_JOURNAL
+  cli::ResultsOptions results;
+#endif
   CLI::App* flashCommand = cli::addFlashCommand(app, flash);
   CLI::App* listCommand = cli::addListCommand(app, list);
   CLI::App* checksumCommand = cli::addChecksumCommand(app, checksum);
@@ -52,6 +58,9 @@ int main(int argc, char** argv) {
   CLI::App* udevRuleCommand = cli::addUdevRuleCommand(app, udevRule);  // udev is Linux's
 #endif
   CLI::App* chipsCommand = cli::addChipsCommand(app);
+#ifdef SNX_HAVE_JOURNAL
+  CLI::App* resultsCommand = cli::addResultsCommand(app, results);  // no journal on Windows yet
+#endif
   flash.commandLine.assign(argv, argv + argc);
 
   try {
@@ -77,5 +86,8 @@ int main(int argc, char** argv) {
   if (udevRuleCommand->parsed()) return cli::runUdevRule(udevRule);
 #endif
   if (chipsCommand->parsed()) return cli::runChips();
+#ifdef SNX_HAVE_JOURNAL
+  if (resultsCommand->parsed()) return cli::runResults(results);
+#endif
   return cli::kExitUsage;
 }

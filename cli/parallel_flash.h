@@ -3,6 +3,7 @@
 // summary of them all.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@
 namespace cli {
 
 // The exit status is 0 when all passed, else the first failure's (in the
-// order of `keyboards`).
+// order of `keyboards`). With `journal`, each child journals its keyboard
+// there; the summary counts their rows.
 FlashReport flashInParallel(const FlashOptions& options, const std::vector<std::string>& keyboards,
-                            const std::string& chip);
+                            const std::string& chip, const std::optional<std::string>& journal);
 
 }  // namespace cli

@@ -105,7 +105,8 @@ std::string querySql(const JournalQuery& filter, std::vector<std::string>& value
          " ORDER BY started_at DESC, id DESC LIMIT ?";
 }
 
-// Why a journal that must already exist cannot be taken; nullopt when it may be opened.
+// What the file system tells before SQLite tries: a folder in the journal's
+// place, or no file where one must exist. nullopt when SQLite may try.
 std::optional<std::string> fileProblem(const std::string& path, JournalOpening opening) {
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0) {

@@ -25,4 +25,28 @@ ProcessResult runTavrelIspIn(const std::string& folder, const std::vector<std::s
 // that folder; answers its path.
 std::string copyTavrelIspTo(const std::string& folder);
 
+// The built tavrel-isp left running, for a test that signals it mid-run.
+class RunningTavrelIsp {
+ public:
+  explicit RunningTavrelIsp(const std::vector<std::string>& arguments);
+  ~RunningTavrelIsp();  // kills it when it still runs
+  RunningTavrelIsp(const RunningTavrelIsp&) = delete;
+  RunningTavrelIsp& operator=(const RunningTavrelIsp&) = delete;
+
+  // Waits until its standard error holds `text`; false when it ended first.
+  bool waitForStandardError(const std::string& text);
+  void signal(int number);
+  // Waits for its end.
+  ProcessResult finish();
+
+ private:
+  bool ended();
+
+  int pid_ = -1;
+  int status_ = 0;
+  bool ended_ = false;
+  std::string outPath_;
+  std::string errPath_;
+};
+
 }  // namespace clitest

@@ -44,6 +44,19 @@ std::vector<std::string> runIds(const std::vector<app::JournalRow>& rows) {
   return ids;
 }
 
+bool hasShape(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool digit = c >= '0' && c <= '9';
+    const bool fits = pattern[i] == '9'   ? digit
+                      : pattern[i] == 'f' ? digit || (c >= 'a' && c <= 'f')
+                                          : c == pattern[i];
+    if (!fits) return false;
+  }
+  return true;
+}
+
 std::unique_ptr<app::Journal> openJournal(const std::string& path) {
   std::string error;
   auto journal = app::Journal::open(path, error);

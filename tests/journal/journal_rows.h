@@ -21,6 +21,14 @@ std::string describe(const app::JournalRow& row);
 
 std::vector<std::string> runIds(const std::vector<app::JournalRow>& rows);
 
+// Whether `text` has the shape of `pattern`, character by character: '9'
+// stands for a decimal digit, 'f' for a lower-case hex digit, anything else
+// for itself ("9999-99-99T99:99:99.999Z" for a journal time stamp).
+bool hasShape(const std::string& text, const std::string& pattern);
+
+inline const std::string kTimeStampShape = "9999-99-99T99:99:99.999Z";
+inline const std::string kRunIdShape(32, 'f');
+
 // Opens (creating) the journal at `path`; throws std::runtime_error with the
 // journal's message when it cannot, which fails the test that called it.
 std::unique_ptr<app::Journal> openJournal(const std::string& path);

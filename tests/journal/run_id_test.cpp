@@ -1,20 +1,19 @@
 // Run ids and the journal's time stamps.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "app/journal/journal.h"
+#include "journal_rows.h"
 
 namespace journal_test {
 namespace {
 
 TEST(RunId, Is32LowerCaseHexDigitsAndNeverRepeats) {
-  const std::regex form("[0-9a-f]{32}");
   std::set<std::string> seen;
   for (int i = 0; i < 1000; ++i) {
     const std::string id = app::newRunId();
-    ASSERT_TRUE(std::regex_match(id, form)) << id;
+    ASSERT_TRUE(hasShape(id, kRunIdShape)) << id;
     seen.insert(id);
   }
   EXPECT_EQ(seen.size(), 1000u);
@@ -35,8 +34,7 @@ TEST(UtcText, IsIso8601WithMilliseconds) {
   for (const auto& c : cases) {
     EXPECT_EQ(app::utcText(system_clock::time_point(milliseconds(c.sinceEpochMs))), c.text);
   }
-  EXPECT_TRUE(
-      std::regex_match(app::utcNowText(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));
+  EXPECT_TRUE(hasShape(app::utcNowText(), kTimeStampShape)) << app::utcNowText();
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+#include "cli/results_command.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/journal/journal.h"
+#include "app/program_folder.h"
+#include "cli/exit_status.h"
+#include "cli/journal_time.h"
+#include "cli/results_output.h"
+
+namespace cli {
+namespace {
+
+CLI::Validator journalTimeValidator() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const auto comparable = journalTimeText(text);
+        if (!comparable) {
+          return "'" + text +
+                 "' is not a time: give a UTC date or time such as 2026-12-16, "
+                 "2026-12-16T08:00 or 2026-12-16T08:00:30";
+        }
+        text = *comparable;
+        return "";
+      },
+      "TIME");
+}
+
+}  // namespace
+
+CLI::App* addResultsCommand(CLI::App& app, ResultsOptions& options) {
+  CLI::App* command =
+      app.add_subcommand("results", "Show the journalled runs, newest first (times in UTC)");
+  addConfigOption(*command, options.target);
+  addJournalFileOption(*command, options.journal);
+  command->add_option("--since", options.since, "Only runs started at or after TIME (UTC)")
+      ->transform(journalTimeValidator())
+      ->type_name("TIME");
+  command->add_option("--until", options.until, "Only runs started before TIME (UTC)")
+      ->transform(journalTimeValidator())
+      ->type_name("TIME");
+  command->add_option("--barcode", options.barcode, "Only runs of the unit with this barcode");
+  command->add_option("--limit", options.limit, "At most N runs, the newest")
+      ->check(CLI::PositiveNumber);
+  command->add_flag("--pending", options.pending,
+                    "Only runs whose result row the shop-floor service has not accepted yet");
+  CLI::Option* csv =
+      command->add_flag("--csv", options.csv,
+                        "CSV with every field (RFC 4180, a header line), e.g. a shift's export");
+  command->add_flag("--json", options.json, "One JSON array of objects with every field")
+      ->excludes(csv);
+  return command;
+}
+
+int runResults(const ResultsOptions& options) {
+  if (!options.target.configPath.empty()) app::useSettingsFile(options.target.configPath);
+  const std::string path = journalPath(options.journal);
+  std::error_code lookup;
+  const bool missing = !std::filesystem::exists(path, lookup);
+  std::string error;
+  const auto journal = app::Journal::open(path, error, app::JournalOpening::ExistingOnly);
+  if (!journal) {
+    std::fprintf(stderr, "tavrel-isp results: %s%s\n", error.c_str(),
+                 missing ? "; --journal FILE names another" : "");
+    return missing ? kExitUsage : kExitJournal;
+  }
+  const app::JournalQuery filter{options.since, options.until, options.barcode, options.limit,
+                                 options.pending};
+  const std::vector<app::JournalRow> rows = journal->query(filter, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "tavrel-isp results: %s\n", error.c_str());
+    return kExitJournal;
+  }
+  if (options.json) {
+    std::fputs(resultsJson(rows).c_str(), stdout);
+  } else if (options.csv) {
+    std::fputs(resultsCsv(rows).c_str(), stdout);
+  } else if (rows.empty()) {
+    std::printf("No run in %s matches.\n", path.c_str());
+  } else {
+    std::fputs(resultsTable(rows).c_str(), stdout);
+  }
+  return kExitPassed;
+}
+
+}  // namespace cli

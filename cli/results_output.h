@@ -1,0 +1,22 @@
+// Journal rows as text: an aligned table for people, CSV for a spreadsheet
+// (a shift's export), one JSON array for scripts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/journal/journal.h"
+
+namespace cli {
+
+std::string resultsTable(const std::vector<app::JournalRow>& rows);
+// RFC 4180 with a header line and CRLF line ends; every field of the rows.
+std::string resultsCsv(const std::vector<app::JournalRow>& rows);
+std::string resultsJson(const std::vector<app::JournalRow>& rows);
+
+// One CSV cell: quoted when it holds a comma, quote, CR or LF (its quotes
+// doubled); an apostrophe before a leading = + - @ (or tab or CR) so that a
+// spreadsheet shows it instead of running it as a formula.
+std::string csvCell(const std::string& text);
+
+}  // namespace cli
