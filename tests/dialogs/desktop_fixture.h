@@ -30,6 +30,18 @@ class ProgramFolderScope {
   ~ProgramFolderScope();
 };
 
+// The desktop program started again over the same program folder.
+struct RestartedDesktop {
+  RestartedDesktop() {
+    dialog.setStation(&station);
+    dialog.OnInitDialog();
+  }
+  RecordingView view;
+  RecordingPageView pageView;
+  app::MainDialog dialog{view, pageView, {"KorvelDIRuriveTool", {1, 0, 0, 2}}};
+  station::Station station{dialog, view};
+};
+
 class DesktopLogic : public ::testing::Test {
  protected:
   DesktopLogic();

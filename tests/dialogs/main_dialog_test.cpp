@@ -122,14 +122,9 @@ TEST_F(SelectCommand, KeepsTheChosenFileAcrossARestart) {
   EXPECT_EQ(view_.status(control::kHint).text, "Press \"Space\" to Start");
   EXPECT_EQ(platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsFile()), chosen);
 
-  RecordingView restartedView;
-  RecordingPageView restartedPage;
-  app::MainDialog restarted{restartedView, restartedPage, {"KorvelDIRuriveTool", {1, 0, 0, 2}}};
-  station::Station restartedStation{restarted, restartedView};
-  restarted.setStation(&restartedStation);
-  restarted.OnInitDialog();
-  EXPECT_EQ(restarted.page().imagePath(), chosen);
-  EXPECT_EQ(restartedView.text(control::kFileName), chosen);
+  RestartedDesktop restarted;
+  EXPECT_EQ(restarted.dialog.page().imagePath(), chosen);
+  EXPECT_EQ(restarted.view.text(control::kFileName), chosen);
 }
 
 TEST_F(SelectCommand, AFileInsideTheProgramFolderIsStoredRelativeToIt) {

@@ -102,15 +102,10 @@ TEST_F(Outbox, ExitAsksWhileRowsWaitAndTheNextStartSendsThem) {
 
   // The next start of the program sends what was kept.
   service_.answer("/insert-row", {200, "Y\n", ""});
-  RecordingView nextView;
-  RecordingPageView nextPage;
-  app::MainDialog next{nextView, nextPage, {"KorvelDIRuriveTool", {1, 0, 0, 2}}};
-  station::Station nextStation{next, nextView};
-  next.setStation(&nextStation);
-  next.OnInitDialog();
-  while (nextStation.journal()->pendingCount() > 0)
+  RestartedDesktop next;
+  while (next.station.journal()->pendingCount() > 0)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-  nextStation.outboxSender()->stop();
+  next.station.outboxSender()->stop();
   const auto sent = inserts();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].fields.at("run_id"), runId);

@@ -133,7 +133,9 @@ TEST_F(SettingsTest, PathsComeFromTheProgramFolder) {
   EXPECT_EQ(app::programFolder(), expected.substr(0, expected.rfind('/') + 1));
 }
 
-TEST_F(SettingsTest, FileNameIsStoredWithoutFolderAndOnlyIntoAnExistingFile) {
+// A file outside the program folder keeps its folder: a name alone would
+// make a restart flash another file of that name beside the program.
+TEST_F(SettingsTest, FileNameIsStoredRelativeOnlyInsideTheProgramFolderAndOnlyIntoAnExistingFile) {
   EXPECT_FALSE(app::writeFileName("/home/op/images/KB_V2.hex").has_value());
   EXPECT_FALSE(platform::PathFileExistsW(app::settingsPath()));
 
@@ -141,7 +143,21 @@ TEST_F(SettingsTest, FileNameIsStoredWithoutFolderAndOnlyIntoAnExistingFile) {
   const auto result = app::writeFileName("/home/op/images/KB_V2.hex");
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(*result);
-  EXPECT_EQ(readBytes(app::settingsPath()), "[SETTING]\nFileName=KB_V2.hex\nChipName=SN8F2267\n");
+  EXPECT_EQ(readBytes(app::settingsPath()),
+            "[SETTING]\nFileName=/home/op/images/KB_V2.hex\nChipName=SN8F2267\n");
+
+  const struct {
+    const char* chosen;
+    const char* stored;
+  } cases[] = {
+      {"/station/KB_V3.hex", "KB_V3.hex"},
+      {"/station/images/KB_V3.hex", "images/KB_V3.hex"},
+      {"/station/images/../KB_V3.hex", "KB_V3.hex"},
+      {"/stationary/KB_V3.hex", "/stationary/KB_V3.hex"},
+      {"/elsewhere/KB_V3.hex", "/elsewhere/KB_V3.hex"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(app::storedImageName(c.chosen, "/station/"), c.stored) << c.chosen;
 }
 
 TEST_F(SettingsTest, ShopFloorFlagCreatesTheFileWithItsOneSection) {
