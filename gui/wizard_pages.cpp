@@ -96,6 +96,7 @@ void WizardPages::createWizardPages() {
     }
     window_.setFixedSize(units.toPixels(kWizardWindowWidth, kWizardWindowHeight));
     updatePage_.setGeometry(units.toPixels(kWizardUpdatePage));
+    controls_.at(control::kStationStatus)->setGeometry(units.toPixels(kWizardStatusLine));
     auto* next = static_cast<QPushButton*>(controls_.at(control::kNext));
     auto* exit = static_cast<QPushButton*>(controls_.at(control::kExit));
     next->setGeometry(units.toPixels(kWizardNext));

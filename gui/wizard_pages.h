@@ -63,6 +63,8 @@ inline constexpr DialogRect kWizardFrame{12, 0, 309, 176};
 inline constexpr DialogRect kWizardNext{12 + 198, 155, 50, 14};
 inline constexpr DialogRect kWizardExit{12 + 252, 155, 50, 14};
 inline constexpr DialogRect kWizardUpdatePage{23, 64, 286, 21};
+// The station's status line (why an update failed) between banner and buttons.
+inline constexpr DialogRect kWizardStatusLine{23, 112, 286, 34};
 inline constexpr int kWizardWindowWidth = 333;
 inline constexpr int kWizardWindowHeight = 176;
 
