@@ -10,6 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
+# shellcheck source=compiler-cache.sh
+. ./scripts/compiler-cache.sh
 configure() {  # configure FOLDER BUILD_TYPE
   cmake -S . -B "$1" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE="$2" \
     -DSNX_WERROR=ON -DSNX_BUILD_GUI=OFF -DSNX_BUILD_BENCH=OFF >/dev/null

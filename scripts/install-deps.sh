@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
+  ccache  # scripts/compiler-cache.sh: a new clone compiles only what changed since the last build
   qt6-base-dev
   qt6-qpa-plugins   # the X11 platform plugin: the desktop program on a real screen
   fonts-liberation  # Liberation Mono stands in for Courier New; a fresh machine may have no font

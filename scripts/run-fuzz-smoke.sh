@@ -13,6 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
+# shellcheck source=compiler-cache.sh
+. ./scripts/compiler-cache.sh
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSNX_FUZZ=ON -DSNX_BUILD_BENCH=OFF -DSNX_BUILD_GUI=OFF >/dev/null

@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
+# shellcheck source=compiler-cache.sh
+. ./scripts/compiler-cache.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSNX_WERROR=ON -DSNX_SANITIZE=ON \
   -DSNX_BUILD_BENCH=OFF -DSNX_BUILD_GUI=OFF >/dev/null
 cmake --build build-asan -j"$(nproc)"
