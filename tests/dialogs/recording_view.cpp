@@ -44,8 +44,18 @@ void RecordingView::setChecked(int control, bool checked) {
 void RecordingView::focusControl(int) {}
 
 void RecordingView::setStatusText(int control, const std::string& text) {
+  std::function<void(int, const std::string&)> watcher;
+  {
+    std::lock_guard lock(mutex_);
+    status_[control].text = text;
+    watcher = statusTextWatcher_;
+  }
+  if (watcher) watcher(control, text);
+}
+
+void RecordingView::watchStatusTexts(std::function<void(int, const std::string&)> watcher) {
   std::lock_guard lock(mutex_);
-  status_[control].text = text;
+  statusTextWatcher_ = std::move(watcher);
 }
 
 void RecordingView::setStatusTextColour(int control, app::Rgb colour) {

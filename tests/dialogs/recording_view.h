@@ -67,6 +67,8 @@ class RecordingView final : public app::DialogView {
   int debugWindowsCreated() const;
   std::optional<app::OpenFileRequest> lastOpenFileRequest() const;
 
+  // Called with every status text as it is set, on the setting thread.
+  void watchStatusTexts(std::function<void(int, const std::string&)> watcher);
   // What message boxes answer from now on (OK or Yes when true).
   void answerMessages(bool accept);
   // The answer the next file chooser gives.
@@ -82,6 +84,7 @@ class RecordingView final : public app::DialogView {
   std::map<int, StatusState> status_;
   std::vector<app::MessageBoxRequest> messages_;
   bool messageAnswer_ = true;
+  std::function<void(int, const std::string&)> statusTextWatcher_;
   std::vector<uint32_t> postedMessages_;
   std::vector<uint32_t> postedKeys_;
   std::function<bool(uint32_t)> keyFilter_;

@@ -153,6 +153,29 @@ TEST_F(StationTest, WithoutTheUpdateItemARunPassesAtOnceAndTheStartSaysSo) {
   EXPECT_EQ(view_.endedWith(), 0) << "the exit status says what the banner says";
 }
 
+// The verdict row is committed before the banner turns: another program
+// reading the journal at that moment (or the station after a power cut)
+// finds it. That a committed row survives a killed process is the journal's
+// own test.
+TEST_F(StationTest, TheVerdictIsOnRecordBeforeTheBannerShowsIt) {
+  writeSettings(stationSettings("SN8F2251"));
+  dialog_.OnInitDialog();
+  std::vector<std::string> rowsWhenShown;
+  view_.watchStatusTexts([&](int control, const std::string& text) {
+    if (control != control::kResultBanner || (text != "PASS" && text != "FAIL")) return;
+    std::string error;
+    const auto reader =
+        app::Journal::open(folder_.file("Results.db"), error, app::JournalOpening::ExistingOnly);
+    ASSERT_TRUE(reader) << error;
+    for (const app::JournalRow& row : reader->query({}, error))
+      rowsWhenShown.push_back(row.verdict);
+  });
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  view_.watchStatusTexts({});
+  EXPECT_EQ(rowsWhenShown, std::vector<std::string>{"PASS"});
+}
+
 // No unit is flashed whose verdict could not be kept.
 TEST_F(StationTest, AJournalThatCannotBeOpenedStopsRunsAndSaysWhy) {
   writeSettings(stationSettings("SN8F2251"));
