@@ -13,6 +13,7 @@
 
 namespace devio {
 
+// cWDM: a driver device handle with overlapped control requests.
 class cWDM {
  public:
   // Asks the driver to release the watcher's waiting request.

@@ -14,6 +14,7 @@
 
 namespace devio {
 
+// xHID: the running firmware's HID interface for 65-byte report exchanges.
 class xHID {
  public:
   static constexpr std::size_t kReportSize = 65;  // report ID 0 and 64 data bytes

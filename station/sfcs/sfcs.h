@@ -20,6 +20,7 @@
 
 namespace station {
 
+// CSFCS: the shop-floor-control service's client (its historical name).
 class CSFCS {
  public:
   // With the libcurl transport and the service's time limits.
