@@ -102,10 +102,13 @@ void Station::resetForNextUnit() {
   view_.setStatusFontHeight(control::kResultBanner, 36);
   view_.setStatusText(control::kResultBanner,
                       shopFloor ? "Scan Barcode to Start" : "Press \"Space\" to Start");
+  // The last unit's failure reason goes; why no run can start stays.
+  if (startRefusal_.empty()) status_.clear();
   if (shopFloor) {
-    view_.setControlText(control::kBarcode, "");
+    // A barcode cleared for the last keyboard must not start a run on this one.
+    clearedBarcode_.reset();
     view_.enableControl(control::kBarcode, true);
-    view_.focusControl(control::kBarcode);
+    if (scan_) showScan();
   } else {
     view_.enableControl(control::kSpace, true);
     view_.enableControl(control::kCheck, true);

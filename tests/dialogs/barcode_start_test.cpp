@@ -2,7 +2,9 @@
 // thread on the loopback interface, and the one run a cleared barcode allows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/dialog/dialog_ids.h"
@@ -101,6 +103,23 @@ TEST_F(BarcodeStart, ARefusedBarcodeIsSaidInTheStatusLineAndFlashCannotFlashIt) 
   runWindowThreadUntilIdle();
   EXPECT_FALSE(traced("============ Test Start ============"));
   EXPECT_TRUE(journalRows().empty());
+}
+
+// The clearance belongs to the keyboard that was scanned: another one
+// plugged in before its run started is not flashed under that barcode.
+TEST_F(BarcodeStart, ANewKeyboardDropsAClearanceNotYetUsed) {
+  startUp();
+  station_.OnBarcodeTyped("SN0000000001");
+  while (station_.checkingBarcode()) {
+    view_.deliverPosted([](uint32_t) {});  // the start request is held back
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  station_.UmDeviceManager(station::kDeviceManagerCode, station::kPlugIn);
+  EXPECT_TRUE(traced("[ Reset UI ]"));
+  dialog_.OnFlash();
+  runWindowThreadUntilIdle();
+  EXPECT_TRUE(journalRows().empty());
+  EXPECT_NE(statusLine().find("Scan the unit's barcode"), std::string::npos) << statusLine();
 }
 
 struct RefusedScan {
