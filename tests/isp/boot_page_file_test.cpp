@@ -38,7 +38,10 @@ TEST_F(BootPageFile, AFifoIsRefusedWithoutWaitingForAWriter) {
 TEST_F(BootPageFile, AHugeFileIsRefusedWithoutBeingReadWhole) {
   // Sparse: it costs no disk, but reading it whole would need 64 GiB of memory.
   std::ofstream(path("huge.bin")).close();
-  std::filesystem::resize_file(path("huge.bin"), 64ull << 30);
+  std::error_code resized;
+  std::filesystem::resize_file(path("huge.bin"), 64ull << 30, resized);
+  // Wine extends a file only as far as the disk's free space would allow.
+  if (resized) GTEST_SKIP() << "no sparse file of 64 GiB here: " << resized.message();
   EXPECT_EQ(SnxISP_LoadBootPage(path("huge.bin").c_str()), 0);
   EXPECT_FALSE(isp::ispContext().worker.bootPageLoaded);
 }
