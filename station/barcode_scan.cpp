@@ -1,12 +1,16 @@
 #include "station/barcode_scan.h"
 
 namespace station {
+namespace {
 
+// Characters, not bytes: a UTF-8 continuation byte does not count.
 std::size_t characterCount(const std::string& text) {
   std::size_t count = 0;
   for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
 }
+
+}  // namespace
 
 BarcodeScan::Step BarcodeScan::type(const std::string& characters) {
   if (checking_) {

@@ -46,7 +46,4 @@ class BarcodeScan {
   bool overlong_ = false;
 };
 
-// Characters, not bytes: a UTF-8 continuation byte does not count.
-std::size_t characterCount(const std::string& text);
-
 }  // namespace station

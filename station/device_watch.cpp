@@ -38,18 +38,16 @@ void DeviceWatch::OnRegisterDeviceNotification(NoticeHandler onWindowThread) {
   if (!started) {
     watcher_.reset();
     diag::PrintDebugMessage(0, "Device notices: %s", error.c_str());
-    view_.showMessage(
-        {"", "CTavrelDlg::OnRegisterDeviceNotification(): Register Device Notification: Failed",
-         app::MessageIcon::None, app::MessageButtons::Ok});
+    view_.showMessage({"", "CTavrelDlg::OnRegisterDeviceNotification(): Register Device Notification: Failed",
+                       app::MessageIcon::None, app::MessageButtons::Ok});
   }
 }
 
 bool DeviceWatch::IsDevicePresent(uint16_t vendorId, uint16_t productId) const {
   const std::string target = targetText(vendorId, productId);
   const std::vector<std::string> ids = platform::presentUsbHardwareIds();
-  return std::any_of(ids.begin(), ids.end(), [&target](const std::string& id) {
-    return id.find(target) != std::string::npos;
-  });
+  return std::any_of(ids.begin(), ids.end(),
+                     [&target](const std::string& id) { return id.find(target) != std::string::npos; });
 }
 
 bool DeviceWatch::OnDeviceChange(const platform::UsbDeviceNotice& notice, bool usbEquipment,

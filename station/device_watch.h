@@ -30,8 +30,7 @@ class DeviceWatch {
   bool IsDevicePresent(uint16_t vendorId, uint16_t productId) const;
   // A notice on the window thread; `shopFloorControl` picks the start prompt.
   // True when it was about the configured keyboard.
-  bool OnDeviceChange(const platform::UsbDeviceNotice& notice, bool usbEquipment,
-                      bool shopFloorControl);
+  bool OnDeviceChange(const platform::UsbDeviceNotice& notice, bool usbEquipment, bool shopFloorControl);
 
  private:
   app::DialogView& view_;

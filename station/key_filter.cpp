@@ -14,8 +14,7 @@ KeyDecision decideKey(uint32_t virtualKey) {
     case key::VK_F2:
       return {"qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2]", KeyAction::StartUsbTest, false};
     case key::VK_F8:
-      return {"qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F8]", KeyAction::ToggleDebugWindow,
-              true};
+      return {"qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F8]", KeyAction::ToggleDebugWindow, true};
     default:
       return {};
   }

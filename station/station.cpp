@@ -32,10 +32,8 @@ void Station::joinRun() {
 
 void Station::layoutAtStartup(const app::Settings& settings) {
   int nextFrame = 0;
-  if (settings.testItem.fwUpdate != 0)
-    view_.setControlText(app::kItemFrames[nextFrame++], "FW Update");
-  if (settings.testItem.fwVersion != 0)
-    view_.setControlText(app::kItemFrames[nextFrame], "FW Version");
+  if (settings.testItem.fwUpdate != 0) view_.setControlText(app::kItemFrames[nextFrame++], "FW Update");
+  if (settings.testItem.fwVersion != 0) view_.setControlText(app::kItemFrames[nextFrame], "FW Version");
   for (const int frame : app::kItemFrames) view_.showControl(frame, false);
   for (const int box : app::kItemBoxes) view_.showControl(box, false);
   const bool usbEquipment = settings.equipment.usb != 0;
@@ -67,8 +65,8 @@ bool Station::IsDevicePresent(uint16_t vendorId, uint16_t productId) {
 }
 
 void Station::OnDeviceChange(const platform::UsbDeviceNotice& notice) {
-  const bool target = deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0,
-                                                  dialog_.shopFloorControl());
+  const bool target =
+      deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0, dialog_.shopFloorControl());
   if (!target) return;
   // The station learns of the configured keyboard's plug-in and plug-out as
   // a posted UM_DEVICE_MANAGER, as from a USB watcher.
@@ -80,26 +78,22 @@ void Station::announceDeviceNotice(const platform::UsbDeviceNotice& notice) {
   view_.postToWindowThread([this, notice] { OnDeviceChange(notice); });
 }
 
-int Station::itemBox() const {
-  return app::kItemBoxes[std::clamp(flags_.itemIndex.load(), 0, 2)];
-}
+int Station::itemBox() const { return app::kItemBoxes[std::clamp(flags_.itemIndex.load(), 0, 2)]; }
 
 void Station::UmCall_Thread_Test() {
   if (runActive_) return;
   // A run that gave up waiting leaves the engine still programming; a second
   // run must not start on it.
   if (dialog_.page().busy()) {
-    diag::PrintDebugMessage(
-        0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]");
-    view_.showMessage(
-        {"Flash", "The previous update is still running. Wait for it to end, then start again.",
-         app::MessageIcon::Warning, app::MessageButtons::Ok});
+    diag::PrintDebugMessage(0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]");
+    view_.showMessage({"Flash", "The previous update is still running. Wait for it to end, then start again.",
+                       app::MessageIcon::Warning, app::MessageButtons::Ok});
     return;
   }
-  if (const std::string refusal = runRefusal(); !refusal.empty()) {
+  if (!startRefusal_.empty()) {
     diag::PrintDebugMessage(0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ start refused: %s ]",
-                            refusal.c_str());
-    status_.show(refusal, StationStatus::Tone::Problem);
+                            startRefusal_.c_str());
+    status_.show(startRefusal_, StationStatus::Tone::Problem);
     return;
   }
   if (dialog_.shopFloorControl()) {
@@ -184,10 +178,6 @@ void Station::openJournal() {
       std::move(events));
   status_.setPending(journal_->pendingCount());
   sender_->start();
-}
-
-std::string Station::runRefusal() const {
-  return startRefusal_;
 }
 
 bool Station::confirmExit() {

@@ -119,8 +119,6 @@ class Station final : public app::StationHooks {
   void finishBarcodeCheck(const std::string& barcode, bool cleared, const std::string& refusal);
   void refuseBarcode(const std::string& notice);
   void showScan();
-  // Why no run may start now, or empty.
-  std::string runRefusal() const;
 
   app::MainDialog& dialog_;
   app::DialogView& view_;
@@ -135,7 +133,7 @@ class Station final : public app::StationHooks {
   devio::FirmwareVersionQuery firmwareVersion_;
 
   StationStatus status_;
-  std::string startRefusal_;  // set at start-up: no settings file, no journal
+  std::string startRefusal_;  // why no run may start: no settings file, no journal; set at start-up
   std::unique_ptr<app::Journal> journal_;
   std::unique_ptr<OutboxSender> sender_;
   std::string programName_;

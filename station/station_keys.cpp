@@ -20,8 +20,7 @@ bool Station::xPreTranslateMessage(uint32_t virtualKey) {
     }
     case KeyAction::StartUsbTest:
       if (!flags_.bTestUSBBusy && !flags_.bTestUSBDone) {
-        diag::PrintDebugMessage(
-            0, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2 : call Test_USB()]");
+        diag::PrintDebugMessage(0, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2 : call Test_USB()]");
         flags_.itemIndex = 1;
         Test_USB();
       }

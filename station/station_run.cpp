@@ -51,8 +51,7 @@ void Station::Thread_Test() {
     diag::PrintDebugMessage(0, "Thread_Test() : call Test_FW_Update()");
     passed = Test_FW_Update(failure);
   }
-  if (passed && settings.equipment.usb != 0)
-    diag::PrintDebugMessage(0, "Thread_Test() : call Test_USB()");
+  if (passed && settings.equipment.usb != 0) diag::PrintDebugMessage(0, "Thread_Test() : call Test_USB()");
   // No verdict is shown before its row is on disk; a unit without a row fails.
   Failure journalFailure;
   if (!recordVerdict(passed, failure, startedAt, startNs, journalFailure)) {

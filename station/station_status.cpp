@@ -28,16 +28,6 @@ void StationStatus::setPending(int rows) {
   render(notice, tone, rows);
 }
 
-std::string StationStatus::notice() const {
-  std::lock_guard lock(mutex_);
-  return notice_;
-}
-
-int StationStatus::pending() const {
-  std::lock_guard lock(mutex_);
-  return pending_;
-}
-
 void StationStatus::render(const std::string& notice, Tone tone, int pending) {
   std::string text = notice;
   if (pending > 0) text += (text.empty() ? "" : "  |  ") + pendingRowsText(pending);

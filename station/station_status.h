@@ -20,9 +20,6 @@ class StationStatus {
   void clear() { show("", Tone::Plain); }
   void setPending(int rows);
 
-  std::string notice() const;
-  int pending() const;
-
  private:
   void render(const std::string& notice, Tone tone, int pending);
 

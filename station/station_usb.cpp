@@ -38,11 +38,10 @@ void Station::Test_USB() {
   usbWaiting_ = true;
   usbWait_ = std::thread([this, box] {
     dialog_.m_hEventTestCompleteUSB.wait(kUsbPlugInWaitMs);
-    if (!closing_)
-      view_.postToWindowThread([this, box] {
-        view_.setStatusText(box, "No Device");
-        finishTest_USB();
-      });
+    if (!closing_) view_.postToWindowThread([this, box] {
+      view_.setStatusText(box, "No Device");
+      finishTest_USB();
+    });
     usbWaiting_ = false;
   });
 }

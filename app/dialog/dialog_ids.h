@@ -7,8 +7,8 @@
 namespace app {
 
 namespace control {
-inline constexpr int kNext = 1;  // "Next", relabelled "Yes" or "Finish"
-inline constexpr int kExit = 2;  // "Exit", relabelled "No" or "Exit"
+inline constexpr int kNext = 1;   // "Next", relabelled "Yes" or "Finish"
+inline constexpr int kExit = 2;   // "Exit", relabelled "No" or "Exit"
 inline constexpr int kSpace = 3;
 inline constexpr int kCheck = 4;
 inline constexpr int kPageFrame = 1000;
@@ -59,7 +59,6 @@ inline constexpr uint32_t VK_F8 = 0x77;
 
 // The item boxes in the order the station uses them.
 inline constexpr int kItemBoxes[3] = {control::kItemBox1, control::kItemBox2, control::kItemBox3};
-inline constexpr int kItemFrames[3] = {control::kItemFrame1, control::kItemFrame2,
-                                       control::kItemFrame3};
+inline constexpr int kItemFrames[3] = {control::kItemFrame1, control::kItemFrame2, control::kItemFrame3};
 
 }  // namespace app

@@ -18,16 +18,14 @@ std::string writeDemoImage(const std::string& chipName, std::string& error) {
   const auto image = sim::makeDemoImage(request, error);
   if (!image) return "";
   std::error_code failure;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(failure) /
-                                       ("tavrel-simulation-" + std::to_string(::getuid()));
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path(failure) / ("tavrel-simulation-" + std::to_string(::getuid()));
   std::filesystem::create_directories(folder, failure);
   const std::filesystem::path path = folder / image->suggestedFileName;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(image->file.data()),
-             static_cast<std::streamsize>(image->file.size()));
+  file.write(reinterpret_cast<const char*>(image->file.data()), static_cast<std::streamsize>(image->file.size()));
   if (!file.flush()) {
-    error = "--simulate: cannot write the demo image " + path.string() +
-            "; check that the folder is writable";
+    error = "--simulate: cannot write the demo image " + path.string() + "; check that the folder is writable";
     return "";
   }
   return path.string();
@@ -36,12 +34,10 @@ std::string writeDemoImage(const std::string& chipName, std::string& error) {
 }  // namespace
 
 std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions& options,
-                                                        const Settings& settings,
-                                                        std::string& error) {
+                                                        const Settings& settings, std::string& error) {
   DesktopSimulation result;
   SimulationSetup& setup = result.setup;
-  setup.chipName =
-      settings.setting.chipName.empty() ? kDefaultSimulatedChip : settings.setting.chipName;
+  setup.chipName = settings.setting.chipName.empty() ? kDefaultSimulatedChip : settings.setting.chipName;
   const bool usbEquipment = settings.equipment.usb != 0;
   const SimulatedIdentifiers wanted{usbEquipment ? settings.usb.vid : uint16_t{0},
                                     usbEquipment ? settings.usb.pid : uint16_t{0}};

@@ -24,7 +24,6 @@ struct DesktopSimulation {
 // nullopt with `error` set when the simulation cannot start or the demo image
 // cannot be written.
 std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions& options,
-                                                        const Settings& settings,
-                                                        std::string& error);
+                                                        const Settings& settings, std::string& error);
 
 }  // namespace app

@@ -74,8 +74,8 @@ bool MainDialog::OnInitDialog() {
   startUp.testItemEnabled = settings_.testItem.fwUpdate != 0;
   startUp.programName = identity_.applicationName;
   const diag::ProductVersion& version = identity_.version;
-  startUp.toolVersion = diag::formatText("%d.%d.%d.%d", version.major, version.minor, version.build,
-                                         version.revision);
+  startUp.toolVersion =
+      diag::formatText("%d.%d.%d.%d", version.major, version.minor, version.build, version.revision);
   station_->startUp(startUp);
   return true;
 }
@@ -125,15 +125,15 @@ void MainDialog::showHint(const std::string& text) {
 
 void MainDialog::OnSelect() {
   const std::string extension = "hex";
-  const auto chosen = view_.chooseFileToOpen(
-      {"Select File Dialog", programFolder(), extension, openFileFilter(extension)});
+  const auto chosen =
+      view_.chooseFileToOpen({"Select File Dialog", programFolder(), extension, openFileFilter(extension)});
   if (!chosen || chosen->empty()) return;
   view_.setControlText(control::kFileName, storedImageName(*chosen, programFolder()));
   page_.setImagePath(*chosen);
   view_.setStatusText(control::kHint, kPressSpace);
   if (const auto written = writeFileName(*chosen, settingsPath_); written && !written->ok) {
-    view_.showMessage({"Select File Dialog",
-                       "Cannot store the image name in " + settingsPath_ + ": " + written->message,
+    view_.showMessage({"Select File Dialog", "Cannot store the image name in " + settingsPath_ + ": " +
+                                                 written->message,
                        MessageIcon::Warning, MessageButtons::Ok});
   }
 }
@@ -154,9 +154,7 @@ void MainDialog::OnEnableSfc(bool checked) {
   }
 }
 
-void MainDialog::OnFlash() {
-  view_.postMessage(message::UM_CALL_THREAD_TEST);
-}
+void MainDialog::OnFlash() { view_.postMessage(message::UM_CALL_THREAD_TEST); }
 
 void MainDialog::OnExit() {
   if (page_.busy()) return;
@@ -169,27 +167,16 @@ void MainDialog::OnExit() {
 
 void MainDialog::dispatch(uint32_t message) {
   switch (message) {
-    case message::UM_CALL_THREAD_TEST:
-      station_->UmCall_Thread_Test();
-      break;
-    case message::UM_FW_UPDATE_FINISHED:
-      UmFwUpdateFinished();
-      break;
-    case message::UM_FW_UPDATE_FAILED:
-      UmFwUpdateFailed();
-      break;
-    default:
-      break;
+    case message::UM_CALL_THREAD_TEST: station_->UmCall_Thread_Test(); break;
+    case message::UM_FW_UPDATE_FINISHED: UmFwUpdateFinished(); break;
+    case message::UM_FW_UPDATE_FAILED: UmFwUpdateFailed(); break;
+    default: break;
   }
 }
 
-int MainDialog::UmFwUpdateFinished() {
-  return completeUpdate(1);
-}
+int MainDialog::UmFwUpdateFinished() { return completeUpdate(1); }
 
-int MainDialog::UmFwUpdateFailed() {
-  return completeUpdate(0);
-}
+int MainDialog::UmFwUpdateFailed() { return completeUpdate(0); }
 
 // The verdict is written before the event wakes the waiting run.
 int MainDialog::completeUpdate(uint8_t verdict) {

@@ -11,7 +11,7 @@ namespace app {
 inline constexpr const char* kTitleBuildDate = "Nov 14 2017";
 
 // "<application> - V a.b.c.d - <project>, Build <date>".
-std::string formatWindowTitle(const std::string& applicationName,
-                              const diag::ProductVersion& version, const std::string& projectName);
+std::string formatWindowTitle(const std::string& applicationName, const diag::ProductVersion& version,
+                              const std::string& projectName);
 
 }  // namespace app

@@ -31,13 +31,11 @@ UpdateEvents UpdatePage::makeEvents() {
 }
 
 void UpdatePage::OnInitDialog(const std::string& settingsPath, const std::string& programFolder) {
-  const std::string fileName =
-      platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsPath);
+  const std::string fileName = platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsPath);
   // Select stores a file outside the program folder with its full path.
   if (!fileName.empty())
     target_.imagePath = fileName.front() == '/' ? fileName : programFolder + fileName;
-  const std::string chipName =
-      platform::GetPrivateProfileStringW("SETTING", "ChipName", "", settingsPath);
+  const std::string chipName = platform::GetPrivateProfileStringW("SETTING", "ChipName", "", settingsPath);
   if (!chipName.empty()) target_.chipName = chipName;
 }
 

@@ -25,8 +25,6 @@ bool tracedInOrder(const std::vector<std::string>& expected) {
   return true;
 }
 
-bool traced(const std::string& line) {
-  return tracedInOrder({line});
-}
+bool traced(const std::string& line) { return tracedInOrder({line}); }
 
 }  // namespace dialogtest
