@@ -144,6 +144,10 @@ std::vector<SettingLine> listSettings(const Settings& settings) {
   return lines;
 }
 
+SettingsSnapshot readSettingsSnapshot(const std::string& path) {
+  return {path, platform::PathFileExistsW(path), readSettings(path)};
+}
+
 std::string imagePath(const Settings& settings) {
   if (settings.setting.fileName.empty()) return {};
   return pathInProgramFolder(settings.setting.fileName);

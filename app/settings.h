@@ -67,6 +67,14 @@ struct Settings {
 // Reads every setting in the order of the program's start-up; missing keys,
 // sections or file give the defaults above.
 Settings readSettings(const std::string& path = settingsPath());
+// The settings a desktop session is built from, read once as it starts.
+struct SettingsSnapshot {
+  std::string path;
+  bool fileExists = false;
+  Settings settings;
+};
+SettingsSnapshot readSettingsSnapshot(const std::string& path = settingsPath());
+
 // Only the debug window's rectangle, read when that window is built.
 WindowRect readDebugWindowRect(const std::string& path = settingsPath());
 

@@ -2,10 +2,7 @@
 
 namespace devio {
 
-UsbWatchParameters gParam;
-
-void UsbWatchParameters::configure(diag::TraceRing* trace, const std::string& settingsPath) {
-  const UsbSection usb = readUsbSection(settingsPath);
+void UsbWatchParameters::configure(diag::TraceRing* trace, const UsbSection& usb) {
   PID = usb.pid;
   VID = usb.vid;
   VER = usb.ver;

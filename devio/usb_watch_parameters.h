@@ -1,6 +1,6 @@
-// The USB watch parameters: the keyboard's identifiers and flags from the
-// settings section [USB], loaded once at start-up when the USB equipment is in
-// use, and left zero otherwise.
+// The USB watch parameters (gParam): the keyboard's identifiers and flags from
+// the settings section [USB], loaded once at start-up when the USB equipment
+// is in use, and left zero otherwise. The desktop session holds the one set.
 #pragma once
 
 #include <string>
@@ -26,9 +26,9 @@ class UsbWatchParameters : public cWDM {
 
   UsbWatchParameters() { hid.traceFlag = true; }
 
-  // Loads [USB] from the settings file and sets the notification target and
-  // the trace list.
-  void configure(diag::TraceRing* traceList, const std::string& settingsPath);
+  // Takes [USB] as read from the settings file and sets the notification
+  // target and the trace list.
+  void configure(diag::TraceRing* traceList, const UsbSection& usb);
 
   uint16_t PID = 0;
   uint16_t VID = 0;
@@ -39,8 +39,5 @@ class UsbWatchParameters : public cWDM {
   std::string verText;
   UsbReportMasks masks{};
 };
-
-// The one process-wide set of USB watch parameters.
-extern UsbWatchParameters gParam;
 
 }  // namespace devio

@@ -6,9 +6,7 @@
 #include <QScreen>
 #include <QTimerEvent>
 #include <QVBoxLayout>
-#include <cstdio>
 
-#include "app/program_folder.h"
 #include "gui/dialog_units.h"
 #include "gui/file_filter.h"
 #include "gui/message_box.h"
@@ -31,8 +29,7 @@ DebugDlg::DebugDlg(diag::TraceRing& ring, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       ring_(ring),
-      list_(new xListCtrl(ring, this)),
-      logic_(ring, *this, app::settingsPath()) {
+      list_(new xListCtrl(ring, this)) {
   setObjectName("dialog133");
   setWindowTitle("Debug Window");
   setFont(dialogFont());
@@ -40,24 +37,22 @@ DebugDlg::DebugDlg(diag::TraceRing& ring, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(list_);
-  list_->onDoubleClick([this] { logic_.OnLButtonDblClk(); });
-  list_->onRightDoubleClick([this] { logic_.OnRButtonDblClk(); });
-  logic_.OnInitDialog();
+  list_->onDoubleClick([this] {
+    if (logic_ != nullptr) logic_->OnLButtonDblClk();
+  });
+  list_->onRightDoubleClick([this] {
+    if (logic_ != nullptr) logic_->OnRButtonDblClk();
+  });
 }
 
-DebugDlg::~DebugDlg() {
-  saveWindowRect();
+bool DebugDlg::windowShown() const {
+  bool shown = false;
+  runOnWindowThread(const_cast<DebugDlg*>(this), [this, &shown] { shown = isVisible(); });
+  return shown;
 }
 
-void DebugDlg::saveWindowRect() {
-  if (const auto written = logic_.OnDestroy(); !written) {
-    std::fprintf(stderr, "KorvelDIRuriveTool: the debug window's position was not stored: %s\n",
-                 written.message.c_str());
-  }
-}
-
-void DebugDlg::toggleShown() {
-  setVisible(!isVisible());
+void DebugDlg::showWindow(bool shown) {
+  runOnWindowThread(this, [this, shown] { setVisible(shown); });
 }
 
 void DebugDlg::setRowCount(int32_t rows) {
@@ -79,15 +74,11 @@ void DebugDlg::killWindowTimer(int id) {
 void DebugDlg::timerEvent(QTimerEvent* event) {
   for (const auto& [id, timer] : timers_) {
     if (timer.timerId() == event->timerId()) {
-      logic_.OnTimer(id);
+      if (logic_ != nullptr) logic_->OnTimer(id);
       return;
     }
   }
   QDialog::timerEvent(event);
-}
-
-void DebugDlg::postMessage(uint32_t message) {
-  postToWindow(this, [this, message] { logic_.dispatch(message); });
 }
 
 app::WindowRect DebugDlg::windowRect() const {
@@ -131,26 +122,26 @@ void DebugDlg::showMessage(const app::MessageBoxRequest& request) {
 
 void DebugDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  logic_.OnShowWindow(isVisible());
+  if (logic_ != nullptr) logic_->OnShowWindow(isVisible());
 }
 
 void DebugDlg::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
-  logic_.OnShowWindow(isVisible());
+  if (logic_ != nullptr) logic_->OnShowWindow(isVisible());
 }
 
 void DebugDlg::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
-  logic_.OnMove();
+  if (logic_ != nullptr) logic_->OnMove();
 }
 
 void DebugDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  logic_.OnSize();
+  if (logic_ != nullptr) logic_->OnSize();
 }
 
 void DebugDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_F1 && logic_.OnHelpInfo()) {
+  if (event->key() == Qt::Key_F1 && (logic_ == nullptr || logic_->OnHelpInfo())) {
     event->accept();
     return;
   }

@@ -1,6 +1,7 @@
 // DebugDlg: the debug window (dialog 133, "Debug Window"), built hidden at
 // start-up and toggled with F8. Its only control is the trace list, which
-// fills it. It shows what the debug window's logic decides.
+// fills it. It shows what the debug window's logic (the session's) decides
+// and passes its own events to it.
 #pragma once
 
 #include <QBasicTimer>
@@ -15,27 +16,21 @@ namespace gui {
 
 class DebugDlg final : public QDialog, public app::DebugWindowView {
  public:
-  // The rectangle is read from the settings file now and stored in it when
-  // the window is destroyed.
   DebugDlg(diag::TraceRing& ring, QWidget* parent);
-  ~DebugDlg() override;
+
+  // The logic its events go to; nullptr before it exists and after it goes.
+  void attach(app::DebugWindow* logic) { logic_ = logic; }
 
   diag::TraceRing& ring() const { return ring_; }
   xListCtrl& list() { return *list_; }
-  app::DebugWindow& logic() { return logic_; }
-
-  // F8: shown if hidden, hidden if shown.
-  void toggleShown();
-  // The process ends without destroying its windows: the main window calls
-  // this before it ends the process. Window thread only.
-  void saveWindowRect();
 
   // DebugWindowView
   void setRowCount(int32_t rows) override;
   void ensureRowVisible(int32_t row) override;
   void setWindowTimer(int id, int periodMs) override;
   void killWindowTimer(int id) override;
-  void postMessage(uint32_t message) override;
+  bool windowShown() const override;
+  void showWindow(bool shown) override;
   app::WindowRect windowRect() const override;
   void moveWindow(const app::WindowRect& rect) override;
   std::vector<app::WindowRect> screenAreas() const override;
@@ -55,7 +50,7 @@ class DebugDlg final : public QDialog, public app::DebugWindowView {
   diag::TraceRing& ring_;
   xListCtrl* list_;
   std::map<int, QBasicTimer> timers_;
-  app::DebugWindow logic_;
+  app::DebugWindow* logic_ = nullptr;
 };
 
 }  // namespace gui

@@ -1,13 +1,13 @@
 #include "gui/dialog_templates.h"
 
-#include "app/dialog/dialog_ids.h"
 #include "app/wizard/wizard_strings.h"
+#include "gui/control_ids.h"
 
 namespace gui {
 namespace {
 
 using K = ControlKind;
-namespace c = app::control;
+namespace c = gui::control;
 
 // In creation order: later controls lie above earlier ones.
 constexpr ControlTemplate kMainControls[] = {

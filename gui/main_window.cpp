@@ -11,13 +11,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
-#include <algorithm>
 
-#include "app/dialog/dialog_ids.h"
 #include "diag/trace.h"
 #include "gui/about_dialog.h"
 #include "gui/control_factory.h"
+#include "gui/control_ids.h"
 #include "gui/file_filter.h"
 #include "gui/message_box.h"
 #include "gui/program_icon.h"
@@ -28,27 +26,25 @@
 namespace gui {
 namespace {
 
-namespace control = app::control;
-
-QColor toQColor(app::Rgb colour) {
-  return QColor(colour.red, colour.green, colour.blue);
-}
+// The window's controls that belong to the station, not to the end user's wizard.
+constexpr int kStationOnlyControls[] = {control::kResultBanner, control::kFlash,
+                                        control::kUsbIndicator, control::kSelect};
 
 }  // namespace
 
-CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
+CTavrelDlg::CTavrelDlg(const app::DesktopStart& start, ProcessEnd endProcess)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       page_(new CDIRuriveDlg(*this, dialogFont())),
-      endProcess_(std::move(endProcess)),
-      logic_(*this, *page_, std::move(identity)),
-      station_(logic_, *this),
+      debugWindow_(new DebugDlg(diag::processTrace(), this)),
       wizardPages_(*this, controls_, *page_),
-      wizard_(logic_, *this, wizardPages_) {
+      session_({*this, *page_, *debugWindow_}, start,
+               {[this](std::function<void()> task) { postToWindow(this, std::move(task)); },
+                std::move(endProcess)}) {
   const DialogTemplate& dialog = mainDialogTemplate();
   setObjectName("dialog102");
   setFont(dialogFont());
-  setWindowTitle(dialog.caption);
+  QDialog::setWindowTitle(dialog.caption);
   setWindowIcon(programIcon());
   const DialogUnits units(font());
   setFixedSize(units.toPixels(dialog.widthUnits, dialog.heightUnits));
@@ -57,8 +53,9 @@ CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
   page_->setGeometry(controls_.at(control::kPageFrame)->geometry());
   page_->hide();
   page_->raise();
-  page_->setTimerHandler([this] { logic_.page().OnTimer(); });
-  logic_.setStation(&station_);
+  page_->setTimerHandler([this] { session_.pollUpdate(); });
+  debugWindow_->hide();
+  debugWindow_->attach(&session_.traceWindow());
   connectCommands();
   TavrelApplication::setKeyFilter(
       [this](QObject* receiver, const QKeyEvent& keyDown) { return filterKey(receiver, keyDown); });
@@ -66,16 +63,12 @@ CTavrelDlg::CTavrelDlg(app::ProgramIdentity identity, ProcessEnd endProcess)
 
 CTavrelDlg::~CTavrelDlg() {
   TavrelApplication::setKeyFilter({});
+  page_->setTimerHandler({});
   // A run thread may be waiting for this thread to show a change.
-  while (station_.runActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  station_.joinRun();
-}
-
-void CTavrelDlg::initialise(std::optional<app::SimulationSetup> simulation) {
-  simulation_ = simulation;
-  if (simulation) logic_.useSimulation(std::move(*simulation));
-  logic_.OnInitDialog();
-  wizard_.OnInitDialog();
+  while (session_.station().runActive()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  session_.waitForRuns();
+  // The session goes first; the trace window is destroyed with this window.
+  debugWindow_->attach(nullptr);
 }
 
 void CTavrelDlg::connectCommands() {
@@ -83,17 +76,17 @@ void CTavrelDlg::connectCommands() {
     connect(static_cast<QAbstractButton*>(controls_.at(id)), &QAbstractButton::clicked, this,
             [command = std::move(command)] { command(); });
   };
-  onClick(control::kNext, [this] { wizard_.OnNext(); });
-  onClick(control::kExit, [this] { logic_.OnExit(); });
-  onClick(control::kSelect, [this] { logic_.OnSelect(); });
-  onClick(control::kFlash, [this] { logic_.OnFlash(); });
-  onClick(control::kSpace, [this] { station_.OnSpaceButton(); });
-  onClick(control::kCheck, [this] { station_.OnCheckButton(); });
-  onClick(control::kCheckFw, [this] { station_.OnCheckFw(); });
-  // The field shows the scan as the station assembles it from typed keys.
+  onClick(control::kNext, [this] { session_.next(); });
+  onClick(control::kExit, [this] { session_.exit(); });
+  onClick(control::kSelect, [this] { session_.select(); });
+  onClick(control::kFlash, [this] { session_.flash(); });
+  onClick(control::kSpace, [this] { session_.spaceButton(); });
+  onClick(control::kCheck, [this] { session_.checkButton(); });
+  onClick(control::kCheckFw, [this] { session_.checkFirmware(); });
+  // The field shows the scan as the session assembles it from typed keys.
   static_cast<QLineEdit*>(controls_.at(control::kBarcode))->setReadOnly(true);
   connect(static_cast<QCheckBox*>(controls_.at(control::kEnableSfc)), &QCheckBox::clicked, this,
-          [this](bool checked) { logic_.OnEnableSfc(checked); });
+          [this](bool checked) { session_.enableShopFloorControl(checked); });
 }
 
 bool CTavrelDlg::filterKey(QObject* receiver, const QKeyEvent& keyDown) {
@@ -101,23 +94,9 @@ bool CTavrelDlg::filterKey(QObject* receiver, const QKeyEvent& keyDown) {
   if (widget == nullptr) return false;
   QWidget* window = widget->window();
   if (window != this && window != debugWindow_) return false;
-  const uint32_t virtualKey = virtualKeyOf(keyDown.key());
-  if (virtualKey != 0) return station_.xPreTranslateMessage(virtualKey);
-  return window == this && station_.barcodeTakesTypedText() && typeIntoBarcode(keyDown);
-}
-
-bool CTavrelDlg::typeIntoBarcode(const QKeyEvent& keyDown) {
-  // A scanner's suffix ends the scan (and must not press the default button).
-  if (keyDown.key() == Qt::Key_Return || keyDown.key() == Qt::Key_Enter) {
-    station_.OnBarcodeEnter();
-    return true;
-  }
-  const QString text = keyDown.text();
-  const bool printable =
-      !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
-  if (!printable) return false;
-  station_.OnBarcodeTyped(text.toStdString());
-  return true;
+  return session_.keyDown(
+      virtualKeyOf(keyDown.key()), keyDown.text().toStdString(),
+      window == this ? station::KeySource::MainWindow : station::KeySource::TraceWindow);
 }
 
 QWidget* CTavrelDlg::control(int id) const {
@@ -129,73 +108,141 @@ CStaticEx* CTavrelDlg::statusControl(int id) const {
   return dynamic_cast<CStaticEx*>(control(id));
 }
 
-void CTavrelDlg::setWindowTitle(const std::string& title) {
+void CTavrelDlg::setText(int id, const std::string& text) {
+  const QString value = QString::fromStdString(text);
+  QWidget* widget = control(id);
+  if (auto* label = qobject_cast<QLabel*>(widget))
+    label->setText(value);
+  else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+    button->setText(value);
+  else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    edit->setText(value);
+  else if (auto* frame = qobject_cast<QGroupBox*>(widget))
+    frame->setTitle(value);
+}
+
+void CTavrelDlg::applyLook(int id, const StatusLook& look, const std::string* text) {
+  CStaticEx* status = statusControl(id);
+  if (look.background) status->setBackgroundColour(*look.background);
+  if (look.text) status->setTextColour(*look.text);
+  if (look.fontHeight) status->setFontHeight(*look.fontHeight);
+  if (text != nullptr) {
+    status->setText(QString::fromStdString(*text));
+  } else if (look.caption) {
+    status->setText(*look.caption);
+  }
+}
+
+void CTavrelDlg::layOut(const app::WindowLayout& layout) {
+  runOnWindowThread(this, [this, &layout] {
+    for (std::size_t item = 0; item < layout.testItemNames.size() && item < std::size(kItemFrames);
+         ++item)
+      setText(kItemFrames[item], layout.testItemNames[item]);
+    // The item boxes keep their states out of sight, as the template has them.
+    for (const int frame : kItemFrames) control(frame)->hide();
+    for (const int box : kItemBoxes) control(box)->hide();
+    statusControl(control::kResultBanner)->setFontHeight(kBannerStartFontHeight);
+    endUserWizard_ = layout.endUserWizard;
+    if (!endUserWizard_) return;
+    wizardPages_.createWizardPages();
+    for (const int id : kStationOnlyControls) control(id)->hide();
+    control(control::kNext)->show();
+    control(control::kExit)->show();
+  });
+}
+
+void CTavrelDlg::showTitle(const std::string& title) {
   runOnWindowThread(this,
                     [this, &title] { QDialog::setWindowTitle(QString::fromStdString(title)); });
 }
 
-void CTavrelDlg::setControlText(int id, const std::string& text) {
-  runOnWindowThread(this, [this, id, &text] {
-    const QString value = QString::fromStdString(text);
-    QWidget* widget = control(id);
-    if (auto* label = qobject_cast<QLabel*>(widget))
-      label->setText(value);
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-      button->setText(value);
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-      edit->setText(value);
-    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
-      frame->setTitle(value);
+void CTavrelDlg::showImageName(const std::string& name) {
+  runOnWindowThread(this, [this, &name] { setText(control::kFileName, name); });
+}
+
+void CTavrelDlg::showBanner(app::BannerState state, const std::string& text) {
+  runOnWindowThread(this, [this, state, &text] {
+    applyLook(control::kResultBanner, bannerLook(state), &text);
+    if (state != app::BannerState::Running) control(control::kResultBanner)->show();
   });
 }
 
-std::string CTavrelDlg::controlText(int id) const {
-  std::string text;
-  runOnWindowThread(const_cast<CTavrelDlg*>(this), [this, id, &text] {
-    QWidget* widget = control(id);
-    if (auto* label = qobject_cast<QLabel*>(widget))
-      text = label->text().toStdString();
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-      text = button->text().toStdString();
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-      text = edit->text().toStdString();
-    else if (auto* frame = qobject_cast<QGroupBox*>(widget))
-      text = frame->title().toStdString();
+void CTavrelDlg::showPrompt(const std::string& text) {
+  runOnWindowThread(this, [this, &text] { applyLook(control::kHint, promptLook(), &text); });
+}
+
+void CTavrelDlg::showTestItem(int index, app::ItemState state) {
+  if (index < 0 || index >= static_cast<int>(std::size(kItemBoxes))) return;
+  runOnWindowThread(this,
+                    [this, index, state] { applyLook(kItemBoxes[index], testItemLook(state)); });
+}
+
+void CTavrelDlg::showUsbIndicator(app::UsbIndicator state) {
+  runOnWindowThread(this, [this, state] {
+    QWidget* indicator = control(control::kUsbIndicator);
+    if (state == app::UsbIndicator::Hidden) {
+      indicator->hide();
+      return;
+    }
+    applyLook(control::kUsbIndicator, usbIndicatorLook(state));
+    // The end user's wizard has no indicator.
+    indicator->setVisible(!endUserWizard_);
   });
-  return text;
 }
 
-void CTavrelDlg::showControl(int id, bool shown) {
-  runOnWindowThread(this, [this, id, shown] { control(id)->setVisible(shown); });
+void CTavrelDlg::showStatusLine(const std::string& text, app::StatusTone tone) {
+  runOnWindowThread(this, [this, &text, tone] {
+    applyLook(control::kStationStatus, statusLineLook(tone), &text);
+    // An empty line would be a grey bar that says nothing.
+    control(control::kStationStatus)->setVisible(!text.empty());
+  });
 }
 
-void CTavrelDlg::enableControl(int id, bool enabled) {
-  runOnWindowThread(this, [this, id, enabled] { control(id)->setEnabled(enabled); });
+void CTavrelDlg::enableStartButtons(bool enabled) {
+  runOnWindowThread(this, [this, enabled] {
+    control(control::kSpace)->setEnabled(enabled);
+    control(control::kCheck)->setEnabled(enabled);
+  });
 }
 
-void CTavrelDlg::setChecked(int id, bool checked) {
-  runOnWindowThread(
-      this, [this, id, checked] { static_cast<QCheckBox*>(control(id))->setChecked(checked); });
+void CTavrelDlg::showShopFloorMode(bool enabled) {
+  runOnWindowThread(this, [this, enabled] {
+    static_cast<QCheckBox*>(control(control::kEnableSfc))->setChecked(enabled);
+    QWidget* barcode = control(control::kBarcode);
+    barcode->setVisible(enabled);
+    barcode->setEnabled(enabled);
+    control(control::kClearedBarcode)->setVisible(enabled);
+    if (enabled) barcode->setFocus();
+  });
 }
 
-void CTavrelDlg::focusControl(int id) {
-  runOnWindowThread(this, [this, id] { control(id)->setFocus(); });
+void CTavrelDlg::showScan(const std::string& text) {
+  runOnWindowThread(this, [this, &text] {
+    setText(control::kBarcode, text);
+    control(control::kBarcode)->setFocus();
+  });
 }
 
-void CTavrelDlg::setStatusText(int id, const std::string& text) {
-  statusControl(id)->setText(QString::fromStdString(text));
+void CTavrelDlg::showClearedBarcode(const std::string& text) {
+  runOnWindowThread(this, [this, &text] { setText(control::kClearedBarcode, text); });
 }
 
-void CTavrelDlg::setStatusTextColour(int id, app::Rgb colour) {
-  statusControl(id)->setTextColour(toQColor(colour));
+void CTavrelDlg::showWizardPage(app::WizardPage page) {
+  runOnWindowThread(this, [this, page] { wizardPages_.showOnly(page); });
 }
 
-void CTavrelDlg::setStatusBackground(int id, app::Rgb colour) {
-  statusControl(id)->setBackgroundColour(toQColor(colour));
+void CTavrelDlg::showWizardButtons(const std::string& next, const std::string& exit) {
+  runOnWindowThread(this, [this, &next, &exit] {
+    setText(control::kNext, next);
+    setText(control::kExit, exit);
+  });
 }
 
-void CTavrelDlg::setStatusFontHeight(int id, int pixels) {
-  statusControl(id)->setFontHeight(pixels);
+void CTavrelDlg::enableWizardButtons(bool enabled) {
+  runOnWindowThread(this, [this, enabled] {
+    control(control::kNext)->setEnabled(enabled);
+    control(control::kExit)->setEnabled(enabled);
+  });
 }
 
 bool CTavrelDlg::showMessage(const app::MessageBoxRequest& request) {
@@ -215,45 +262,9 @@ std::optional<std::string> CTavrelDlg::chooseFileToOpen(const app::OpenFileReque
   return chooser.selectedFiles().first().toStdString();
 }
 
-void CTavrelDlg::createDebugWindow() {
-  if (debugWindow_ != nullptr) return;
-  debugWindow_ = new DebugDlg(diag::processTrace(), this);
-  debugWindow_->hide();
-}
-
-bool CTavrelDlg::debugWindowShown() const {
-  return debugWindow_ != nullptr && debugWindow_->isVisible();
-}
-
-void CTavrelDlg::showDebugWindow(bool shown) {
-  runOnWindowThread(this, [this, shown] {
-    if (debugWindow_ != nullptr) debugWindow_->setVisible(shown);
-  });
-}
-
-void CTavrelDlg::postMessage(uint32_t message) {
-  postToWindow(this, [this, message] { logic_.dispatch(message); });
-}
-
-void CTavrelDlg::postKeyPress(uint32_t key) {
-  const int qtKey = qtKeyOf(key);
-  QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, qtKey, Qt::NoModifier));
-  QCoreApplication::postEvent(this, new QKeyEvent(QEvent::KeyRelease, qtKey, Qt::NoModifier));
-}
-
-void CTavrelDlg::postToWindowThread(std::function<void()> task) {
-  postToWindow(this, std::move(task));
-}
-
-void CTavrelDlg::endProcess(int code) {
-  // Ending the process destroys no window, so the debug window stores its place now.
-  if (debugWindow_ != nullptr) debugWindow_->saveWindowRect();
-  endProcess_(code);
-}
-
 void CTavrelDlg::closeEvent(QCloseEvent* event) {
   event->ignore();  // the window closes only by ending the process
-  logic_.OnExit();
+  session_.exit();
 }
 
 void CTavrelDlg::reject() {
@@ -263,17 +274,9 @@ void CTavrelDlg::reject() {
 void CTavrelDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.setSeparatorsCollapsible(false);
-  if (simulation_) {
-    // The simulated keyboard has no cable: these stand for pulling it and
-    // plugging it in again, through the same path as the kernel's notices.
-    const auto announce = [this](platform::UsbDeviceEvent event) {
-      station_.announceDeviceNotice(
-          platform::usbDeviceNotice(event, simulation_->vendorId, simulation_->productId, "sim-1"));
-    };
-    menu.addAction("Simulate &Plug-Out", this,
-                   [announce] { announce(platform::UsbDeviceEvent::Removal); });
-    menu.addAction("Simulate Plug-&In", this,
-                   [announce] { announce(platform::UsbDeviceEvent::Arrival); });
+  if (session_.simulated()) {
+    menu.addAction("Simulate &Plug-Out", this, [this] { session_.simulatePlug(false); });
+    menu.addAction("Simulate Plug-&In", this, [this] { session_.simulatePlug(true); });
   }
   menu.addSeparator();
   menu.addAction("&About Tavrel...", this, [this] { showAboutBox(); });

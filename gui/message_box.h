@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "app/dialog/dialog_view.h"
+#include "app/main_dialog/main_window_view.h"
 
 namespace gui {
 

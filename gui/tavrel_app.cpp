@@ -56,26 +56,27 @@ int CTavrelApp::run(int argc, char** argv) {
 
   TavrelApplication application(argc, argv);
   QApplication::setWindowIcon(programIcon());
-  const app::ProgramIdentity identity{applicationName(argv[0]), diag::productVersion()};
+  app::DesktopStart start = app::desktopStart({applicationName(argv[0]), diag::productVersion()});
 
   std::optional<app::DesktopSimulation> simulation;
   if (options.simulation.simulate) {
     std::string error;
-    simulation = app::startDesktopSimulation(options.simulation, app::readSettings(app::settingsPath()), error);
+    simulation = app::startDesktopSimulation(options.simulation, start.settings.settings, error);
     if (!simulation) {
-      QMessageBox::critical(nullptr, QString::fromStdString(identity.applicationName),
+      QMessageBox::critical(nullptr, QString::fromStdString(start.identity.applicationName),
                             QString::fromStdString(error));
       return kExitUsage;
     }
+    start.simulation = simulation->setup;
   }
 
-  CTavrelDlg window(identity, endProcessNow);
-  window.initialise(simulation ? std::optional(simulation->setup) : std::nullopt);
+  CTavrelDlg window(start, endProcessNow);
+  window.initialise();
   window.show();
   application.exec();
   // Only the Exit command ends the window; should the loop end otherwise
-  // (the session closing), end with the same code and no clean-up.
-  endProcessNow(window.logic().exitCode());
+  // (the desktop session closing), end with the same code and no clean-up.
+  endProcessNow(window.session().exitCode());
 }
 
 }  // namespace gui

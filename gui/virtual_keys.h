@@ -7,7 +7,5 @@ namespace gui {
 
 // 0 for keys the station never looks at.
 uint32_t virtualKeyOf(int qtKey);
-// Qt::Key_unknown for codes without a Qt key here.
-int qtKeyOf(uint32_t virtualKey);
 
 }  // namespace gui

@@ -2,16 +2,16 @@
 
 #include <QPushButton>
 
-#include "app/dialog/dialog_ids.h"
 #include "app/wizard/wizard_strings.h"
 #include "gui/control_factory.h"
+#include "gui/control_ids.h"
 #include "gui/dialog_templates.h"
 #include "gui/window_thread.h"
 
 namespace gui {
 namespace {
 
-namespace control = app::control;
+namespace control = gui::control;
 namespace page = app::wizard_page;
 namespace texts = app::wizard_control;
 namespace strings = app::wizard_string;
@@ -101,16 +101,21 @@ void WizardPages::createWizardPages() {
     auto* exit = static_cast<QPushButton*>(controls_.at(control::kExit));
     next->setGeometry(units.toPixels(kWizardNext));
     exit->setGeometry(units.toPixels(kWizardExit));
-    // Enter presses Next (then Yes, then Finish), as in any dialog.
+    // Drawn as the default button: the session makes Enter press it.
     next->setDefault(true);
     next->raise();
     exit->raise();
   });
 }
 
-void WizardPages::showWizardPage(int dialog, bool shown) {
-  runOnWindowThread(&window_, [this, dialog, shown] {
-    if (WizardPageDlg* wizardPage = page(dialog)) wizardPage->setVisible(shown);
+void WizardPages::showOnly(app::WizardPage shown) {
+  const std::pair<int, app::WizardPage> pages[] = {{page::kWelcome, app::WizardPage::Welcome},
+                                                   {page::kAcWarning, app::WizardPage::AcWarning},
+                                                   {page::kContinue, app::WizardPage::Continue}};
+  runOnWindowThread(&window_, [this, &pages, shown] {
+    for (const auto& [dialog, wizardPage] : pages) {
+      if (WizardPageDlg* window = page(dialog)) window->setVisible(wizardPage == shown);
+    }
   });
 }
 

@@ -1,14 +1,13 @@
-// The wizard pages (dialogs 130 to 132) as Qt child windows, and the main
-// window's side of app::WizardView: it creates them in the wizard's frame
-// and lays the main window out around it. What is shown when is decided by
-// app::Wizard.
+// The wizard pages (dialogs 130 to 132) as Qt child windows, created in the
+// wizard's frame with the main window laid out around it. What is shown when
+// is decided by app::Wizard.
 #pragma once
 
 #include <QLabel>
 #include <QWidget>
 #include <map>
 
-#include "app/wizard/wizard_view.h"
+#include "app/main_dialog/main_window_view.h"
 #include "gui/dialog_units.h"
 
 namespace gui {
@@ -68,14 +67,18 @@ inline constexpr DialogRect kWizardStatusLine{23, 112, 286, 34};
 inline constexpr int kWizardWindowWidth = 333;
 inline constexpr int kWizardWindowHeight = 176;
 
-class WizardPages final : public app::WizardView {
+class WizardPages final {
  public:
   // `window` is the main window with its numbered `controls`; `updatePage`
   // the update page it hosts.
   WizardPages(QWidget& window, const std::map<int, QWidget*>& controls, QWidget& updatePage);
 
-  void createWizardPages() override;
-  void showWizardPage(int dialog, bool shown) override;
+  // The three pages as hidden child windows in a frame that fits them, each
+  // filling its texts as it is created, and the main window laid out around
+  // that frame (buttons 1 and 2 below the pages).
+  void createWizardPages();
+  // Shows `page` and hides the others; the update page is not one of these.
+  void showOnly(app::WizardPage page);
 
   // The page of a dialog number; nullptr until the pages are created.
   WizardPageDlg* page(int dialog) const;

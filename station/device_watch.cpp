@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/dialog/dialog_ids.h"
 #include "diag/text_format.h"
 #include "diag/trace.h"
 #include "platform/profile/profile.h"
@@ -24,15 +23,16 @@ std::string targetText(uint16_t vendorId, uint16_t productId) {
   return diag::formatText("VID_%04X&PID_%04X", vendorId, productId);
 }
 
-DeviceWatch::DeviceWatch(app::DialogView& view, std::string settingsPath)
-    : view_(view), settingsPath_(std::move(settingsPath)) {}
+DeviceWatch::DeviceWatch(app::MainWindowView& view, std::string settingsPath,
+                         app::PostToWindowThread post)
+    : view_(view), settingsPath_(std::move(settingsPath)), post_(std::move(post)) {}
 
 void DeviceWatch::OnRegisterDeviceNotification(NoticeHandler onWindowThread) {
   watcher_ = std::make_unique<platform::UsbDeviceWatcher>();
   std::string error;
   const bool started = watcher_->start(
       [this, onWindowThread](const platform::UsbDeviceNotice& notice) {
-        view_.postToWindowThread([onWindowThread, notice] { onWindowThread(notice); });
+        post_([onWindowThread, notice] { onWindowThread(notice); });
       },
       error);
   if (!started) {
@@ -44,6 +44,8 @@ void DeviceWatch::OnRegisterDeviceNotification(NoticeHandler onWindowThread) {
 }
 
 bool DeviceWatch::IsDevicePresent(uint16_t vendorId, uint16_t productId) const {
+  // Read at each notice, not from the start-up snapshot: the keyboard it
+  // watches for is the one the settings name at that moment.
   const std::string target = targetText(vendorId, productId);
   const std::vector<std::string> ids = platform::presentUsbHardwareIds();
   return std::any_of(ids.begin(), ids.end(),
@@ -62,18 +64,14 @@ bool DeviceWatch::OnDeviceChange(const platform::UsbDeviceNotice& notice, bool u
     diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]", name.c_str());
     diag::PrintDebugMessage(0, "Plug-In : %s", name.c_str());
     if (!isTarget) return false;
-    if (usbEquipment) view_.setStatusBackground(app::control::kUsbIndicator, app::colour::kGreen);
-    view_.setStatusTextColour(app::control::kHint, app::colour::kBlack);
-    view_.setStatusBackground(app::control::kHint, app::colour::kYellow);
-    view_.setStatusFontHeight(app::control::kHint, 20);
-    view_.setStatusText(app::control::kHint,
-                        shopFloorControl ? "Input Barcode to Start" : "Press \"Space\" to Start");
+    if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Present);
+    view_.showPrompt(shopFloorControl ? "Input Barcode to Start" : "Press \"Space\" to Start");
     return true;
   }
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnDeviceChange(): [Plug-Out : %s]", name.c_str());
   if (!isTarget) return false;
-  if (usbEquipment) view_.setStatusBackground(app::control::kUsbIndicator, app::colour::kRed);
-  view_.setStatusText(app::control::kHint, "to Plug in Device...");
+  if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Absent);
+  view_.showPrompt("to Plug in Device...");
   return true;
 }
 

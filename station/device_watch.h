@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/dialog/dialog_view.h"
+#include "app/main_dialog/main_window_view.h"
 #include "platform/usb/usb_device_notice.h"
 #include "platform/usb/usb_device_watcher.h"
 
@@ -21,7 +21,7 @@ class DeviceWatch {
  public:
   using NoticeHandler = std::function<void(const platform::UsbDeviceNotice&)>;
 
-  DeviceWatch(app::DialogView& view, std::string settingsPath);
+  DeviceWatch(app::MainWindowView& view, std::string settingsPath, app::PostToWindowThread post);
 
   // Starts the uevent watcher, whose notices reach `onWindowThread` on the
   // window thread; a refused start shows the message box and the program goes
@@ -33,8 +33,9 @@ class DeviceWatch {
   bool OnDeviceChange(const platform::UsbDeviceNotice& notice, bool usbEquipment, bool shopFloorControl);
 
  private:
-  app::DialogView& view_;
+  app::MainWindowView& view_;
   std::string settingsPath_;
+  app::PostToWindowThread post_;
   std::unique_ptr<platform::UsbDeviceWatcher> watcher_;
 };
 

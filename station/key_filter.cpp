@@ -1,11 +1,8 @@
 #include "station/key_filter.h"
 
-#include "app/dialog/dialog_ids.h"
-
 namespace station {
 
 KeyDecision decideKey(uint32_t virtualKey) {
-  namespace key = app::key;
   switch (virtualKey) {
     case key::VK_ESCAPE:  // the station's window never closes on Escape
       return {"qib++: CTavrelDlg::xPreTranslateMessage(): [VK_ESCAPE]", KeyAction::None, true};

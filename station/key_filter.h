@@ -7,6 +7,16 @@
 
 namespace station {
 
+// The platform's virtual key codes the station looks at.
+namespace key {
+inline constexpr uint32_t VK_RETURN = 0x0D;
+inline constexpr uint32_t VK_ESCAPE = 0x1B;
+inline constexpr uint32_t VK_SPACE = 0x20;
+inline constexpr uint32_t VK_F1 = 0x70;
+inline constexpr uint32_t VK_F2 = 0x71;
+inline constexpr uint32_t VK_F8 = 0x77;
+}  // namespace key
+
 enum class KeyAction { None, StartRun, StartUsbTest, ToggleDebugWindow };
 
 struct KeyDecision {

@@ -2,20 +2,21 @@
 
 #include <algorithm>
 
-#include "app/dialog/dialog_ids.h"
 #include "app/program_folder.h"
 #include "diag/trace.h"
 
 namespace station {
-namespace {
 
-namespace colour = app::colour;
-namespace control = app::control;
+Station::Station(app::MainDialog& dialog, app::DebugWindow& traceWindow)
+    : dialog_(dialog),
+      view_(dialog.view()),
+      traceWindow_(traceWindow),
+      deviceWatch_(dialog.view(), dialog.settingsPath(), dialog.windowThread().post),
+      status_(dialog.view()) {}
 
-}  // namespace
-
-Station::Station(app::MainDialog& dialog, app::DialogView& view)
-    : dialog_(dialog), view_(view), deviceWatch_(view, app::settingsPath()), status_(view) {}
+void Station::post(std::function<void()> task) {
+  dialog_.windowThread().post(std::move(task));
+}
 
 Station::~Station() {
   closing_ = true;
@@ -31,25 +32,18 @@ void Station::joinRun() {
 }
 
 void Station::layoutAtStartup(const app::Settings& settings) {
-  int nextFrame = 0;
-  if (settings.testItem.fwUpdate != 0) view_.setControlText(app::kItemFrames[nextFrame++], "FW Update");
-  if (settings.testItem.fwVersion != 0) view_.setControlText(app::kItemFrames[nextFrame], "FW Version");
-  for (const int frame : app::kItemFrames) view_.showControl(frame, false);
-  for (const int box : app::kItemBoxes) view_.showControl(box, false);
-  const bool usbEquipment = settings.equipment.usb != 0;
-  if (usbEquipment) view_.setStatusText(control::kUsbIndicator, "USB Device");
-  view_.showControl(control::kUsbIndicator, usbEquipment);
-  view_.setStatusFontHeight(control::kUsbIndicator, 14);
-  view_.setStatusFontHeight(control::kResultBanner, 36);
-  view_.enableControl(control::kSpace, false);
-  view_.enableControl(control::kCheck, false);
+  app::WindowLayout layout;
+  if (settings.testItem.fwUpdate != 0) layout.testItemNames.emplace_back("FW Update");
+  if (settings.testItem.fwVersion != 0) layout.testItemNames.emplace_back("FW Version");
+  // An end user starts nothing but the wizard's own update.
+  layout.endUserWizard = settings.setting.wizard != 0;
+  view_.layOut(layout);
+  if (settings.equipment.usb == 0) view_.showUsbIndicator(app::UsbIndicator::Hidden);
+  view_.enableStartButtons(false);
 }
 
 void Station::resetDisplay() {
-  for (const int box : app::kItemBoxes) {
-    view_.setStatusBackground(box, colour::kBlack);
-    view_.setStatusText(box, "");
-  }
+  for (int item = 0; item < kTestItems; ++item) view_.showTestItem(item, app::ItemState::Idle);
   flags_.itemIndex = 0;
   dialog_.m_hEventTestCompleteDIRurive.reset();
   dialog_.m_hEventTestCompleteUSB.reset();
@@ -71,14 +65,16 @@ void Station::OnDeviceChange(const platform::UsbDeviceNotice& notice) {
   // The station learns of the configured keyboard's plug-in and plug-out as
   // a posted UM_DEVICE_MANAGER, as from a USB watcher.
   const uint32_t event = notice.event == platform::UsbDeviceEvent::Arrival ? kPlugIn : kPlugOut;
-  view_.postToWindowThread([this, event] { UmDeviceManager(kDeviceManagerCode, event); });
+  post([this, event] { UmDeviceManager(kDeviceManagerCode, event); });
 }
 
 void Station::announceDeviceNotice(const platform::UsbDeviceNotice& notice) {
-  view_.postToWindowThread([this, notice] { OnDeviceChange(notice); });
+  post([this, notice] { OnDeviceChange(notice); });
 }
 
-int Station::itemBox() const { return app::kItemBoxes[std::clamp(flags_.itemIndex.load(), 0, 2)]; }
+int Station::itemIndex() const {
+  return std::clamp(flags_.itemIndex.load(), 0, kTestItems - 1);
+}
 
 void Station::UmCall_Thread_Test() {
   if (runActive_) return;
@@ -126,10 +122,6 @@ void Station::startUp(const StartUp& startUp) {
   toolVersion_ = startUp.toolVersion;
   scan_ = std::make_unique<BarcodeScan>(
       static_cast<std::size_t>(std::max<int32_t>(dialog_.barcodeLength(), 1)));
-  const bool shopFloor = dialog_.shopFloorControl();
-  view_.showControl(control::kBarcode, shopFloor);
-  view_.showControl(control::kClearedBarcode, shopFloor);
-  view_.setStatusFontHeight(control::kStationStatus, 11);
   if (!startUp.settingsFileExists && !startUp.simulated) {
     // Without settings a run would test nothing and pass.
     startRefusal_ = "No settings file: " + startUp.settingsPath +
@@ -162,21 +154,23 @@ void Station::openJournal() {
     return;
   }
   OutboxSender::Events events;
+  shownPending_ = journal_->pendingCount();
   events.pendingChanged = [this](int rows) {
-    view_.postToWindowThread([this, rows] { status_.setPending(rows); });
+    // Only a new count is worth a turn of the window thread.
+    if (shownPending_.exchange(rows) != rows) post([this, rows] { status_.setPending(rows); });
   };
   events.firstFailure = [this](const app::OutboxRow&, const std::string& answer) {
     const std::string text = "SFC : InsertIntoTable Fail:" + answer +
                              "\n\nThe result row is kept in " + journal_->path() +
                              " and will be sent again.";
-    view_.postToWindowThread([this, text] {
+    post([this, text] {
       view_.showMessage({"SFC", text, app::MessageIcon::Question, app::MessageButtons::Ok});
     });
   };
   sender_ = std::make_unique<OutboxSender>(
       *journal_, [this](const app::OutboxRow& row) { return sfcs_.InsertIntoTable(row); },
       std::move(events));
-  status_.setPending(journal_->pendingCount());
+  status_.setPending(shownPending_);
   sender_->start();
 }
 

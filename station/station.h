@@ -2,7 +2,8 @@
 // reset, test runs on a thread of their own (Thread_Test, Test_FW_Update),
 // the results journal and the shop-floor outbox, the barcode gate, the USB
 // item, the key filter, "Check FW" and the device watch. It shows everything
-// through the main window's view.
+// through the main window's view and defers work through the main window's
+// post function.
 #pragma once
 
 #include <atomic>
@@ -12,9 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "app/dialog/dialog_view.h"
+#include "app/debug_window/debug_window.h"
 #include "app/journal/journal.h"
 #include "app/main_dialog/main_dialog.h"
+#include "app/main_dialog/main_window_view.h"
 #include "app/main_dialog/station_hooks.h"
 #include "devio/firmware_version_query.h"
 #include "station/barcode_scan.h"
@@ -32,6 +34,9 @@ inline constexpr int kUpdateVerdictWaitMs = 20000;
 // How long the USB item waits for the keyboard's plug-in during a run.
 inline constexpr int kUsbPlugInWaitMs = 10000;
 
+// The item boxes the station has.
+inline constexpr int kTestItems = 3;
+
 // UM_DEVICE_MANAGER's code and events.
 inline constexpr uint32_t kDeviceManagerCode = 2;
 inline constexpr uint32_t kPlugOut = 0;
@@ -40,7 +45,8 @@ inline constexpr uint32_t kDeviceManager886 = 886;
 
 class Station final : public app::StationHooks {
  public:
-  Station(app::MainDialog& dialog, app::DialogView& view);
+  // `dialog` must have been built; `traceWindow` is what F8 shows and hides.
+  Station(app::MainDialog& dialog, app::DebugWindow& traceWindow);
   ~Station() override;
   Station(const Station&) = delete;
   Station& operator=(const Station&) = delete;
@@ -50,7 +56,8 @@ class Station final : public app::StationHooks {
   void OnRegisterDeviceNotification() override;
   bool IsDevicePresent(uint16_t vendorId, uint16_t productId) override;
   void UmCall_Thread_Test() override;
-  void loadShopFloorSettings(const std::string& settingsPath) override;
+  void loadShopFloorSettings(const app::Settings& settings,
+                             const std::string& settingsPath) override;
   void setShopFloorControl(bool enabled) override;
   void startUp(const StartUp& startUp) override;
   bool confirmExit() override;
@@ -73,6 +80,9 @@ class Station final : public app::StationHooks {
   // A notice that does not come from the kernel (the simulation's plug-out
   // and plug-in), delivered the way the watcher delivers its own.
   void announceDeviceNotice(const platform::UsbDeviceNotice& notice);
+  // A new unit may be started: no run, no USB item done, not in shop-floor
+  // mode (where only a cleared scan starts one) and not in the wizard.
+  bool mayStartByKey() const;
 
   // The key filter of the main window and the debug window, for key-downs:
   // true when the key is swallowed.
@@ -113,7 +123,8 @@ class Station final : public app::StationHooks {
   void showFailureReason(const Failure& failure);
   void finishTest_USB();
   void resetForNextUnit();
-  int itemBox() const;
+  int itemIndex() const;
+  void post(std::function<void()> task);
   void openJournal();
   void startBarcodeCheck(const std::string& barcode);
   void finishBarcodeCheck(const std::string& barcode, bool cleared, const std::string& refusal);
@@ -121,7 +132,8 @@ class Station final : public app::StationHooks {
   void showScan();
 
   app::MainDialog& dialog_;
-  app::DialogView& view_;
+  app::MainWindowView& view_;
+  app::DebugWindow& traceWindow_;
   DeviceWatch deviceWatch_;
   CSFCS sfcs_;
   StationFlags flags_;
@@ -139,6 +151,7 @@ class Station final : public app::StationHooks {
   std::string programName_;
   std::string toolVersion_;
   std::atomic<int> lastVerdict_{-1};  // -1 none, 0 FAIL, 1 PASS
+  std::atomic<int> shownPending_{0};  // the outbox's row count the status line was last sent
 
   std::unique_ptr<BarcodeScan> scan_;
   std::thread checkThread_;

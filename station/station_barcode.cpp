@@ -2,25 +2,18 @@
 // the window thread, and the one run a cleared barcode allows.
 #include <string>
 
-#include "app/dialog/dialog_ids.h"
 #include "diag/trace.h"
 #include "station/station.h"
 
 namespace station {
-namespace {
 
-namespace control = app::control;
-
-}  // namespace
-
-void Station::loadShopFloorSettings(const std::string& settingsPath) {
-  sfcs_.load(settingsPath);
+void Station::loadShopFloorSettings(const app::Settings& settings,
+                                    const std::string& settingsPath) {
+  sfcs_.load(settings.shopFloorControl, settingsPath);
 }
 
 void Station::setShopFloorControl(bool enabled) {
   sfcs_.setEnableSFC(enabled);
-  view_.showControl(control::kBarcode, enabled);
-  view_.showControl(control::kClearedBarcode, enabled);
   if (!enabled) clearedBarcode_.reset();
 }
 
@@ -38,8 +31,7 @@ void Station::OnBarcodeEnter() {
 }
 
 void Station::showScan() {
-  view_.setControlText(control::kBarcode, scan_->text());
-  view_.focusControl(control::kBarcode);
+  view_.showScan(scan_->text());
 }
 
 void Station::startBarcodeCheck(const std::string& barcode) {
@@ -61,8 +53,7 @@ void Station::startBarcodeCheck(const std::string& barcode) {
     sfcs_.setBarcode(barcode);
     const bool cleared = sfcs_.Get_ModelNo_LineCode() && sfcs_.CheckStationPass();
     const std::string refusal = cleared ? std::string() : sfcs_.refusal();
-    view_.postToWindowThread(
-        [this, barcode, cleared, refusal] { finishBarcodeCheck(barcode, cleared, refusal); });
+    post([this, barcode, cleared, refusal] { finishBarcodeCheck(barcode, cleared, refusal); });
   });
 }
 
@@ -81,10 +72,10 @@ void Station::finishBarcodeCheck(const std::string& barcode, bool cleared,
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnChangeBarcode(): [ %s cleared ]",
                           barcode.c_str());
   clearedBarcode_ = barcode;
-  view_.setControlText(control::kClearedBarcode, "Cleared: " + barcode);
+  view_.showClearedBarcode("Cleared: " + barcode);
   showScan();
   status_.clear();
-  view_.postMessage(app::message::UM_CALL_THREAD_TEST);
+  post([this] { UmCall_Thread_Test(); });
 }
 
 // No modal box: the next scan must go into the field, not into a box that

@@ -1,6 +1,5 @@
 #include <string>
 
-#include "app/dialog/dialog_ids.h"
 #include "diag/trace.h"
 #include "isp/snxisp.h"
 #include "platform/clock/clock.h"
@@ -10,9 +9,6 @@
 
 namespace station {
 namespace {
-
-namespace colour = app::colour;
-namespace control = app::control;
 
 std::string runDevicePaths() {
   std::string paths;
@@ -34,10 +30,8 @@ void Station::Thread_Test() {
   diag::PrintDebugMessage(0, "============ Test Start ============");
   flags_.bPlugOutInTest = false;
   status_.clear();
-  view_.setStatusText(control::kResultBanner, "...");
-  view_.setStatusBackground(control::kResultBanner, colour::kLightGrey);
-  view_.setStatusFontHeight(control::kResultBanner, 24);
-  view_.setStatusText(control::kHint, "Wait for Result...");
+  view_.showBanner(app::BannerState::Running, "...");
+  view_.showPrompt("Wait for Result...");
   dialog_.clearUpdateVerdict();
   diag::PrintDebugMessage(0, "Thread_Test() : call Equipment_Open(FALSE)");
   diag::PrintDebugMessage(0, "Equipment_Open() : start");
@@ -61,7 +55,7 @@ void Station::Thread_Test() {
   showVerdict(passed);
   if (!passed) showFailureReason(failure);
   lastVerdict_ = passed ? 1 : 0;
-  view_.setStatusText(control::kHint, "FW Update Finish");
+  view_.showPrompt("FW Update Finish");
   if (sender_) sender_->kick();
   diag::PrintDebugMessage(0, "============  Test End  ============");
   flags_.bTestRunning = false;
@@ -109,11 +103,8 @@ bool Station::recordVerdict(bool passed, const Failure& failure, const std::stri
 void Station::showVerdict(bool passed) {
   diag::PrintDebugMessage(0, passed ? "qib++: CTavrelDlg::Thread_Test(): [PASS]"
                                     : "qib++: CTavrelDlg::Thread_Test(): [FAIL]");
-  view_.showControl(control::kResultBanner, true);
-  view_.setStatusBackground(control::kResultBanner, passed ? colour::kGreen : colour::kRed);
-  view_.setStatusTextColour(control::kResultBanner, colour::kWhite);
-  view_.setStatusFontHeight(control::kResultBanner, 80);
-  view_.setStatusText(control::kResultBanner, passed ? "PASS" : "FAIL");
+  view_.showBanner(passed ? app::BannerState::Passed : app::BannerState::Failed,
+                   passed ? "PASS" : "FAIL");
 }
 
 void Station::showFailureReason(const Failure& failure) {
@@ -129,16 +120,14 @@ void Station::showFailureReason(const Failure& failure) {
 
 bool Station::Test_FW_Update(Failure& failure) {
   flags_.bTestDIRuriveBusy = true;
-  const int box = itemBox();
-  view_.setStatusTextColour(box, colour::kBlue);
-  view_.setStatusBackground(box, colour::kYellow);
+  const int item = itemIndex();
+  view_.showTestItem(item, app::ItemState::Running);
   diag::PrintDebugMessage(0, "============= Test_FW_Update");
   app::UpdatePage& page = dialog_.page();
   page.show(true);
   page.setStatusText("Downloading...");
   page.OnUpdateFW();
-  view_.enableControl(control::kNext, false);
-  view_.enableControl(control::kExit, false);
+  dialog_.enableWizardButtons(false);
   // A slow keyboard is waited for as long as its update moves: giving up
   // while it is still being written would show FAIL over a unit that passes.
   const bool reported =
@@ -156,13 +145,10 @@ bool Station::Test_FW_Update(Failure& failure) {
   } else if (!passed) {
     failure = {page.failureCode(), page.failureText()};
   }
-  view_.setStatusBackground(box, passed ? colour::kGreen : colour::kRed);
-  view_.setStatusText(box, passed ? "PASS" : "FAIL");
-  view_.setStatusTextColour(box, colour::kWhite);
+  view_.showTestItem(item, passed ? app::ItemState::Passed : app::ItemState::Failed);
   ++flags_.itemIndex;
   flags_.bTestDIRuriveBusy = false;
-  view_.enableControl(control::kNext, true);
-  view_.enableControl(control::kExit, true);
+  dialog_.enableWizardButtons(true);
   return passed;
 }
 

@@ -1,7 +1,5 @@
 #include "station/station_status.h"
 
-#include "app/dialog/dialog_ids.h"
-
 namespace station {
 
 std::string pendingRowsText(int rows) {
@@ -31,16 +29,7 @@ void StationStatus::setPending(int rows) {
 void StationStatus::render(const std::string& notice, Tone tone, int pending) {
   std::string text = notice;
   if (pending > 0) text += (text.empty() ? "" : "  |  ") + pendingRowsText(pending);
-  const bool problem = tone == Tone::Problem;
-  view_.setStatusBackground(
-      app::control::kStationStatus,
-      problem ? app::colour::kRed
-              : (tone == Tone::Busy ? app::colour::kYellow : app::colour::kLightGrey));
-  view_.setStatusTextColour(app::control::kStationStatus,
-                            problem ? app::colour::kWhite : app::colour::kBlack);
-  view_.setStatusText(app::control::kStationStatus, text);
-  // An empty line would be a grey bar that says nothing.
-  view_.showControl(app::control::kStationStatus, !text.empty());
+  view_.showStatusLine(text, tone);
 }
 
 }  // namespace station

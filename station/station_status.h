@@ -6,15 +6,15 @@
 #include <mutex>
 #include <string>
 
-#include "app/dialog/dialog_view.h"
+#include "app/main_dialog/main_window_view.h"
 
 namespace station {
 
 class StationStatus {
  public:
-  enum class Tone { Plain, Busy, Problem };
+  using Tone = app::StatusTone;
 
-  explicit StationStatus(app::DialogView& view) : view_(view) {}
+  explicit StationStatus(app::MainWindowView& view) : view_(view) {}
 
   void show(const std::string& notice, Tone tone);
   void clear() { show("", Tone::Plain); }
@@ -23,7 +23,7 @@ class StationStatus {
  private:
   void render(const std::string& notice, Tone tone, int pending);
 
-  app::DialogView& view_;
+  app::MainWindowView& view_;
   mutable std::mutex mutex_;
   std::string notice_;
   Tone tone_ = Tone::Plain;

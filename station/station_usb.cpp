@@ -2,16 +2,12 @@
 // configured keyboard as the station sees them.
 #include <string>
 
-#include "app/dialog/dialog_ids.h"
-#include "devio/usb_watch_parameters.h"
 #include "diag/trace.h"
+#include "station/key_filter.h"
 #include "station/station.h"
 
 namespace station {
 namespace {
-
-namespace colour = app::colour;
-namespace control = app::control;
 
 void traceFramed(const char* line) {
   const std::string separator(97, ' ');
@@ -24,9 +20,8 @@ void traceFramed(const char* line) {
 
 void Station::Test_USB() {
   flags_.bTestUSBBusy = true;
-  const int box = itemBox();
-  view_.setStatusTextColour(box, colour::kBlue);
-  view_.setStatusBackground(box, colour::kYellow);
+  const int item = itemIndex();
+  view_.showTestItem(item, app::ItemState::Running);
   diag::PrintDebugMessage(0, "============= Test_USB");
   if (!runActive_) {
     flags_.bTestUSBBusy = false;
@@ -36,12 +31,13 @@ void Station::Test_USB() {
   // the update page's completion messages need it meanwhile.
   if (usbWait_.joinable()) usbWait_.join();
   usbWaiting_ = true;
-  usbWait_ = std::thread([this, box] {
+  usbWait_ = std::thread([this, item] {
     dialog_.m_hEventTestCompleteUSB.wait(kUsbPlugInWaitMs);
-    if (!closing_) view_.postToWindowThread([this, box] {
-      view_.setStatusText(box, "No Device");
-      finishTest_USB();
-    });
+    if (!closing_)
+      post([this, item] {
+        view_.showTestItem(item, app::ItemState::NoDevice);
+        finishTest_USB();
+      });
     usbWaiting_ = false;
   });
 }
@@ -57,19 +53,19 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
   switch (event) {
     case kPlugOut:
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]");
-      if (usbEquipment) view_.setStatusBackground(control::kUsbIndicator, colour::kRed);
-      view_.enableControl(control::kSpace, false);
-      view_.enableControl(control::kCheck, false);
+      if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Absent);
+      view_.enableStartButtons(false);
       flags_.bTestUSBDone = false;
       if (flags_.bTestRunning) {
         flags_.bPlugOutInTest = true;
-        view_.postKeyPress(app::key::VK_ESCAPE);
+        // As a posted Escape: it passes the key filter, which keeps the window open.
+        post([this] { xPreTranslateMessage(key::VK_ESCAPE); });
       }
       break;
     case kPlugIn:
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]");
-      if (usbEquipment) view_.setStatusBackground(control::kUsbIndicator, colour::kGreen);
-      if (devio::gParam.bPlugInThenResetUI == 0) break;
+      if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Present);
+      if (dialog_.gParam.bPlugInThenResetUI == 0) break;
       if (!flags_.bTestRunning) {
         if (!flags_.bTestDIRuriveBusy && !flags_.bTestUSBBusy && !flags_.bTestUSBDone)
           resetForNextUnit();
@@ -95,22 +91,16 @@ void Station::resetForNextUnit() {
   traceFramed("[ Reset UI ]");
   resetDisplay();
   const bool shopFloor = dialog_.shopFloorControl();
-  view_.showControl(control::kResultBanner, true);
-  view_.setStatusBackground(control::kResultBanner, colour::kYellow);
-  view_.setStatusTextColour(control::kResultBanner, colour::kBlack);
-  view_.setStatusFontHeight(control::kResultBanner, 36);
-  view_.setStatusText(control::kResultBanner,
-                      shopFloor ? "Scan Barcode to Start" : "Press \"Space\" to Start");
+  view_.showBanner(app::BannerState::Ready,
+                   shopFloor ? "Scan Barcode to Start" : "Press \"Space\" to Start");
   // The last unit's failure reason goes; why no run can start stays.
   if (startRefusal_.empty()) status_.clear();
   if (shopFloor) {
     // A barcode cleared for the last keyboard must not start a run on this one.
     clearedBarcode_.reset();
-    view_.enableControl(control::kBarcode, true);
     if (scan_) showScan();
   } else {
-    view_.enableControl(control::kSpace, true);
-    view_.enableControl(control::kCheck, true);
+    view_.enableStartButtons(true);
   }
 }
 

@@ -1,13 +1,16 @@
 #include "app/debug_window/debug_window.h"
 
 #include "app/debug_window/window_placement.h"
-#include "app/dialog/dialog_ids.h"
 #include "diag/trace_save.h"
 
 namespace app {
 
-DebugWindow::DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::string settingsPath)
-    : ring_(ring), view_(view), settingsPath_(std::move(settingsPath)), refresh_(ring, view) {}
+DebugWindow::DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::string settingsPath,
+                         PostToWindowThread post)
+    : ring_(ring),
+      view_(view),
+      settingsPath_(std::move(settingsPath)),
+      refresh_(ring, view, std::move(post)) {}
 
 void DebugWindow::OnInitDialog() {
   const std::vector<WindowRect> screens = view_.screenAreas();
@@ -37,8 +40,8 @@ void DebugWindow::OnSize() {
   refresh_.request();
 }
 
-void DebugWindow::dispatch(uint32_t message) {
-  if (message == message::UM_TRACE_REFRESH) refresh_.UmTraceRefresh();
+void DebugWindow::toggleShown() {
+  view_.showWindow(!view_.windowShown());
 }
 
 void DebugWindow::OnTimer(int id) {

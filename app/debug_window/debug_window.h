@@ -20,8 +20,10 @@ inline constexpr const char* kTraceSaveFilter = "Excel Files (*.xls)|*.txt|All F
 
 class DebugWindow {
  public:
-  // The rectangle is kept in the settings file at `settingsPath`.
-  DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::string settingsPath);
+  // The rectangle is kept in the settings file at `settingsPath`; `post`
+  // carries refreshes to the window thread.
+  DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::string settingsPath,
+              PostToWindowThread post);
 
   // Moves the window to the stored rectangle (or the defaults), brought onto
   // a screen when it would be off every one.
@@ -36,8 +38,9 @@ class DebugWindow {
   void OnMove();
   void OnSize();
 
-  void dispatch(uint32_t message);
   void OnTimer(int id);
+  // F8: shown if hidden, hidden if shown.
+  void toggleShown();
 
   // Double click: save the trace as tab-separated text.
   void OnLButtonDblClk();

@@ -1,6 +1,6 @@
 // What the debug window's logic asks of its window: the list's row count and
-// scrolling, window timers, posted refresh requests, the rectangle on screen,
-// the save-file chooser and a message box. The Qt window implements it; tests
+// scrolling, window timers, being shown, the rectangle on screen, the
+// save-file chooser and a message box. The Qt window implements it; tests
 // record it.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog/dialog_view.h"
+#include "app/main_dialog/main_window_view.h"
 #include "app/settings.h"
 
 namespace app {
@@ -33,8 +33,8 @@ class DebugWindowView {
   virtual void setWindowTimer(int id, int periodMs) = 0;
   virtual void killWindowTimer(int id) = 0;
 
-  // Queues a private message for the window thread. Called from any thread.
-  virtual void postMessage(uint32_t message) = 0;
+  virtual bool windowShown() const = 0;
+  virtual void showWindow(bool shown) = 0;
 
   // The window's rectangle in screen pixels, and the usable area of each
   // screen, the primary screen first.

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
-#include "app/dialog/dialog_ids.h"
-
 namespace app {
 
 void TraceRefresh::Poster::request() {
   if (!shown.load()) return;
   if (pending.exchange(true)) return;
   std::lock_guard guard(lock);
-  if (view != nullptr) view->postMessage(message::UM_TRACE_REFRESH);
+  if (owner == nullptr) return;
+  post([poster = shared_from_this()] {
+    // Window thread: detach() runs there too, so the owner cannot go meanwhile.
+    if (TraceRefresh* refresh = poster->owner) refresh->UmTraceRefresh();
+  });
 }
 
-TraceRefresh::TraceRefresh(diag::TraceRing& ring, DebugWindowView& view)
-    : ring_(ring), view_(view), poster_(std::make_shared<Poster>(view)) {
+TraceRefresh::TraceRefresh(diag::TraceRing& ring, DebugWindowView& view, PostToWindowThread post)
+    : ring_(ring), view_(view), poster_(std::make_shared<Poster>(*this, std::move(post))) {
   ring_.setRefreshRequest([poster = poster_] { poster->request(); });
 }
 
@@ -27,7 +29,7 @@ void TraceRefresh::detach() {
   detached_ = true;
   ring_.setRefreshRequest(nullptr);
   std::lock_guard guard(poster_->lock);
-  poster_->view = nullptr;
+  poster_->owner = nullptr;
 }
 
 void TraceRefresh::request() {

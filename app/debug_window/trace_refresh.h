@@ -1,7 +1,7 @@
 // Keeps the debug window's list up to date with the trace without flooding
 // the window thread. Writers on any thread only ask whether the window is
-// shown and post UM_TRACE_REFRESH; on the window thread every 20th request
-// refreshes at once and the others 20 ms after the last one (timer 1).
+// shown and post a refresh (UmTraceRefresh) to the window thread; on the window thread every 20th
+// request refreshes at once and the others 20 ms after the last one (timer 1).
 #pragma once
 
 #include <atomic>
@@ -21,12 +21,12 @@ inline constexpr uint32_t kTraceRefreshEveryNth = 20;
 class TraceRefresh {
  public:
   // Installs itself as the ring's refresh request until detach().
-  TraceRefresh(diag::TraceRing& ring, DebugWindowView& view);
+  TraceRefresh(diag::TraceRing& ring, DebugWindowView& view, PostToWindowThread post);
   ~TraceRefresh();
   TraceRefresh(const TraceRefresh&) = delete;
   TraceRefresh& operator=(const TraceRefresh&) = delete;
 
-  // Any thread: posts UM_TRACE_REFRESH if the window is shown and no request
+  // Any thread: posts UmTraceRefresh if the window is shown and no request
   // is on its way yet.
   void request();
   // Window thread.
@@ -42,14 +42,16 @@ class TraceRefresh {
   uint32_t refreshes() const { return refreshes_; }
 
  private:
-  // Shared with the ring's callback, so that a writer still holding it after
-  // detach() finds no view instead of a destroyed one.
-  struct Poster {
-    explicit Poster(DebugWindowView& view) : view(&view) {}
+  // Shared with the ring's callback and the posted refreshes, so that a
+  // writer or a refresh still holding it after detach() finds no owner
+  // instead of a destroyed one.
+  struct Poster : std::enable_shared_from_this<Poster> {
+    Poster(TraceRefresh& owner, PostToWindowThread post) : owner(&owner), post(std::move(post)) {}
     void request();
 
     std::mutex lock;
-    DebugWindowView* view;  // null once detached
+    TraceRefresh* owner;  // null once detached
+    PostToWindowThread post;
     std::atomic<bool> shown{false};
     // One request at a time is enough: the refresh reads the row count when it
     // runs, so it covers every line written before it. Without this a burst of

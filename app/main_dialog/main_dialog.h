@@ -1,17 +1,19 @@
 // The main window's logic (dialog 102): start-up, title, Select, the
 // shop-floor check box, Exit and the update page's completion messages. The
-// Qt window shows what this class decides; tests drive it with a fake view.
+// window shows what this class decides; tests drive it with a recording view.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "app/dialog/dialog_view.h"
+#include "app/main_dialog/main_window_view.h"
 #include "app/main_dialog/station_hooks.h"
 #include "app/settings.h"
 #include "app/update_page/update_page.h"
+#include "devio/usb_watch_parameters.h"
 #include "diag/product_version.h"
 #include "platform/events/auto_reset_event.h"
 
@@ -32,12 +34,30 @@ struct SimulationSetup {
   std::string notice;  // shown in the update page's status field
 };
 
+// What a desktop session starts from: the program, its settings read once,
+// and --simulate.
+struct DesktopStart {
+  ProgramIdentity identity;
+  SettingsSnapshot settings;
+  std::optional<SimulationSetup> simulation;
+};
+
+// A desktop session's start from the settings file as it is now.
+DesktopStart desktopStart(ProgramIdentity identity,
+                          std::optional<SimulationSetup> simulation = std::nullopt);
+
+// How the window's logic reaches the window thread, and ends the process
+// (at once, with the code; nothing else runs).
+struct WindowThread {
+  PostToWindowThread post;
+  std::function<void(int)> endProcess;
+};
+
 class MainDialog {
  public:
-  MainDialog(DialogView& view, UpdatePageView& pageView, ProgramIdentity identity);
-
-  void setStation(StationHooks* station) { station_ = station; }
-  void useSimulation(SimulationSetup setup) { simulation_ = std::move(setup); }
+  // `station` is only stored here; it is first called by OnInitDialog.
+  MainDialog(MainWindowView& view, UpdatePageView& pageView, StationHooks& station,
+             const DesktopStart& start, WindowThread windowThread);
 
   bool OnInitDialog();
 
@@ -48,34 +68,42 @@ class MainDialog {
   // Exit and closing the window: ignored while the update page is busy.
   void OnExit();
 
-  // Private messages, on the window thread.
-  void dispatch(uint32_t message);
+  // The update page's completion, on the window thread.
   int UmFwUpdateFinished();
   int UmFwUpdateFailed();
 
+  // Buttons 1 and 2 ("Next" and "Exit" and their other labels).
+  void enableWizardButtons(bool enabled);
+  bool wizardButtonsEnabled() const { return wizardButtonsEnabled_.load(); }
+
   UpdatePage& page() { return page_; }
   const Settings& settings() const { return settings_; }
+  const std::string& settingsPath() const { return settingsPath_; }
   bool settingsFileExists() const { return settingsFileExists_; }
   bool shopFloorControl() const { return enableSfc_; }
   int32_t barcodeLength() const { return barcodeLength_; }
   uint8_t updateVerdict() const { return updateVerdict_.load(); }
   void clearUpdateVerdict() { updateVerdict_ = 0; }
   int32_t exitCode() const { return exitCode_; }
+  MainWindowView& view() { return view_; }
+  const WindowThread& windowThread() const { return windowThread_; }
 
   platform::AutoResetEvent m_hEventTestCompleteDIRurive{"m_hEventTestCompleteDIRurive"};
   platform::AutoResetEvent m_hEventTestCompleteUSB{"m_hEventTestCompleteUSB"};
+  // The keyboard's identifiers and flags, loaded at start-up with the USB equipment.
+  devio::UsbWatchParameters gParam;
 
  private:
-  void readSettingsAndTitle();
+  UpdatePageEvents pageEvents();
   void loadFromSettingsFile();
-  void showHint(const std::string& text);
   void applySimulation();
   int completeUpdate(uint8_t verdict);
 
-  DialogView& view_;
+  MainWindowView& view_;
   UpdatePage page_;
+  StationHooks& station_;
+  WindowThread windowThread_;
   ProgramIdentity identity_;
-  StationHooks* station_ = nullptr;
   std::optional<SimulationSetup> simulation_;
 
   Settings settings_;
@@ -85,6 +113,7 @@ class MainDialog {
   int32_t barcodeLength_ = 12;
   int32_t exitCode_ = -1;
   std::atomic<uint8_t> updateVerdict_{0};
+  std::atomic<bool> wizardButtonsEnabled_{true};
 };
 
 }  // namespace app

@@ -14,14 +14,14 @@ struct Settings;
 class StationHooks {
  public:
   virtual ~StationHooks() = default;
-  // The station controls as the start-up leaves them.
+  // The window's layout and the station controls as the start-up leaves them.
   virtual void layoutAtStartup(const Settings& settings) = 0;
-  // Item boxes black and empty, item index 0, completion events not signalled.
+  // Item boxes empty, item index 0, completion events not signalled.
   virtual void resetDisplay() = 0;
   virtual void OnRegisterDeviceNotification() = 0;
   virtual bool IsDevicePresent(uint16_t vendorId, uint16_t productId) = 0;
-  // The shop-floor client's settings, read when the settings file exists.
-  virtual void loadShopFloorSettings(const std::string& settingsPath) = 0;
+  // The shop-floor client's settings, taken when the settings file exists.
+  virtual void loadShopFloorSettings(const Settings& settings, const std::string& settingsPath) = 0;
   // The "Enable" check box switched shop-floor-control mode.
   virtual void setShopFloorControl(bool enabled) = 0;
   // UM_CALL_THREAD_TEST reached the window thread.

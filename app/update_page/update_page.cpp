@@ -1,19 +1,17 @@
 #include "app/update_page/update_page.h"
 
-#include "app/dialog/dialog_ids.h"
 #include "isp/snxisp.h"
 #include "platform/clock/clock.h"
-#include "platform/profile/profile.h"
 
 namespace app {
 
-UpdatePage::UpdatePage(UpdatePageView& view, DialogView& parent)
-    : view_(view), parent_(parent), controller_(makeEvents(), view) {}
+UpdatePage::UpdatePage(UpdatePageView& view, UpdatePageEvents events)
+    : view_(view), pageEvents_(std::move(events)), controller_(makeEvents(), view) {}
 
 UpdateEvents UpdatePage::makeEvents() {
   UpdateEvents events;
-  events.finished = [this] { parent_.postMessage(message::UM_FW_UPDATE_FINISHED); };
-  events.failed = [this] { parent_.postMessage(message::UM_FW_UPDATE_FAILED); };
+  events.finished = [this] { pageEvents_.completed(true); };
+  events.failed = [this] { pageEvents_.completed(false); };
   events.progress = [this](int32_t percent) {
     // The poll repeats the same percent while a step takes long: only a new
     // value shows that the update moves.
@@ -25,18 +23,15 @@ UpdateEvents UpdatePage::makeEvents() {
     view_.setStatusText(text);
   };
   events.warning = [this](const std::string& text) {
-    parent_.showMessage({"Warning", text, MessageIcon::Warning, MessageButtons::Ok});
+    pageEvents_.warning({"Warning", text, MessageIcon::Warning, MessageButtons::Ok});
   };
   return events;
 }
 
-void UpdatePage::OnInitDialog(const std::string& settingsPath, const std::string& programFolder) {
-  const std::string fileName = platform::GetPrivateProfileStringW("SETTING", "FileName", "", settingsPath);
+void UpdatePage::OnInitDialog(const Settings& settings) {
   // Select stores a file outside the program folder with its full path.
-  if (!fileName.empty())
-    target_.imagePath = fileName.front() == '/' ? fileName : programFolder + fileName;
-  const std::string chipName = platform::GetPrivateProfileStringW("SETTING", "ChipName", "", settingsPath);
-  if (!chipName.empty()) target_.chipName = chipName;
+  if (const std::string path = app::imagePath(settings); !path.empty()) target_.imagePath = path;
+  if (!settings.setting.chipName.empty()) target_.chipName = settings.setting.chipName;
 }
 
 void UpdatePage::noteActivity() {

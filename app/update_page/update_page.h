@@ -1,27 +1,36 @@
 // The update page's logic: the page the main window hosts in the frame of
 // control 1000. It starts updates through the update controller (the same
 // one the command line uses), shows their progress and reports the outcome
-// to the main window with UM_FW_UPDATE_FINISHED or UM_FW_UPDATE_FAILED.
+// to the main window (UM_FW_UPDATE_FINISHED or UM_FW_UPDATE_FAILED).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
-#include "app/dialog/dialog_view.h"
+#include "app/main_dialog/main_window_view.h"
+#include "app/settings.h"
 #include "app/update/update_controller.h"
 #include "app/update_page/update_page_view.h"
 
 namespace app {
 
+// What the page tells the main window.
+struct UpdatePageEvents {
+  // The update ended (any thread): true when it passed.
+  std::function<void(bool passed)> completed;
+  // The image needed converting, or another warning for a message box.
+  std::function<void(const MessageBoxRequest&)> warning;
+};
+
 class UpdatePage {
  public:
-  // `parent` receives the completion messages and shows the conversion warning.
-  UpdatePage(UpdatePageView& view, DialogView& parent);
+  UpdatePage(UpdatePageView& view, UpdatePageEvents events);
 
-  // Reads the page's own settings: the image path (program folder + FileName)
-  // and the chip name; the result code becomes -1.
-  void OnInitDialog(const std::string& settingsPath, const std::string& programFolder);
+  // Takes the page's own settings: the image path (program folder + FileName)
+  // and the chip name.
+  void OnInitDialog(const Settings& settings);
 
   void setImagePath(const std::string& path) { target_.imagePath = path; }
   const std::string& imagePath() const { return target_.imagePath; }
@@ -63,7 +72,7 @@ class UpdatePage {
   void noteActivity();
 
   UpdatePageView& view_;
-  DialogView& parent_;
+  UpdatePageEvents pageEvents_;
   UpdateTarget target_;
   UpdateController controller_;
   std::atomic<int64_t> lastActivityNs_{0};

@@ -1,7 +1,7 @@
 // The labels of the main window's buttons 1 and 2, set together.
 #pragma once
 
-#include "app/dialog/dialog_view.h"
+#include "app/main_dialog/main_window_view.h"
 
 namespace app {
 
@@ -10,6 +10,6 @@ namespace app {
 // the template's pair, which a failed power check returns to.
 enum class ButtonLabels { YesNo = 0, FinishExit = 1, NextExit = 2 };
 
-void SetButtonLabels(DialogView& view, ButtonLabels labels);
+void SetButtonLabels(MainWindowView& view, ButtonLabels labels);
 
 }  // namespace app

@@ -1,28 +1,16 @@
 #include "app/wizard/wizard.h"
 
-#include "app/dialog/dialog_ids.h"
-#include "app/wizard/wizard_strings.h"
 #include "diag/trace.h"
 #include "platform/power/power_status.h"
 
 namespace app {
 
-Wizard::Wizard(MainDialog& dialog, DialogView& view, WizardView& pages)
-    : dialog_(dialog), view_(view), pages_(pages) {}
+Wizard::Wizard(MainDialog& dialog, MainWindowView& view) : dialog_(dialog), view_(view) {}
 
 void Wizard::OnInitDialog() {
   pageIndex_ = 0;
   endUserMode_ = dialog_.settings().setting.wizard != 0;
-  if (!endUserMode_) return;
-  pages_.createWizardPages();
-  // An end user starts nothing but the wizard's own update.
-  for (const int station :
-       {control::kResultBanner, control::kFlash, control::kUsbIndicator, control::kSelect}) {
-    view_.showControl(station, false);
-  }
-  view_.showControl(control::kNext, true);
-  view_.showControl(control::kExit, true);
-  showPages(true, false, false, false);
+  if (endUserMode_) showPage(WizardPage::Welcome);
 }
 
 void Wizard::OnNext() {
@@ -33,20 +21,20 @@ void Wizard::OnNext() {
   }
   switch (pageIndex_) {
     case -1:
-      showPages(true, false, false, false);
+      showPage(WizardPage::Welcome);
       pageIndex_ = 0;
       break;
     case 0:
-      showPages(false, true, false, false);
+      showPage(WizardPage::AcWarning);
       pageIndex_ = 1;
       break;
     case 1:
-      showPages(false, false, false, true);
+      showPage(WizardPage::Continue);
       SetButtonLabels(view_, ButtonLabels::YesNo);
       pageIndex_ = 2;
       break;
     case 2:
-      showPages(false, false, true, false);
+      showPage(WizardPage::Update);
       pageIndex_ = 3;
       if (endUserMode_) startUpdate();
       break;
@@ -69,18 +57,15 @@ bool Wizard::PowerCheckPasses() {
   return !onBattery;
 }
 
-void Wizard::showPages(bool welcome, bool acWarning, bool update, bool continuePage) {
-  pages_.showWizardPage(wizard_page::kWelcome, welcome);
-  pages_.showWizardPage(wizard_page::kAcWarning, acWarning);
-  dialog_.page().show(update);
-  pages_.showWizardPage(wizard_page::kContinue, continuePage);
+void Wizard::showPage(WizardPage page) {
+  view_.showWizardPage(page);
+  dialog_.page().show(page == WizardPage::Update);
 }
 
 void Wizard::startUpdate() {
   // Until the run has the update page busy, a second click on "Yes" must not
   // end the program; the run and the completion message enable them again.
-  view_.enableControl(control::kNext, false);
-  view_.enableControl(control::kExit, false);
+  dialog_.enableWizardButtons(false);
   dialog_.OnFlash();
 }
 

@@ -4,18 +4,16 @@
 //
 // With [SETTING] "Wizard" 0 the window stays dialog 102: the pages are never
 // created, buttons 1 and 2 stay hidden, and the step still runs should Next
-// arrive. With 1 the window is the end user's wizard: the pages are created,
-// buttons 1 and 2 shown, the station controls hidden, the welcome page first,
-// and "Yes" on the continue page starts the update through the same test run
-// as the Flash button.
+// arrive. With 1 the window is the end user's wizard (laid out so at start-up):
+// the welcome page first, and "Yes" on the continue page starts the update
+// through the same test run as the Flash button.
 #pragma once
 
 #include <cstdint>
 
-#include "app/dialog/dialog_view.h"
 #include "app/main_dialog/main_dialog.h"
+#include "app/main_dialog/main_window_view.h"
 #include "app/wizard/button_labels.h"
-#include "app/wizard/wizard_view.h"
 
 namespace app {
 
@@ -28,7 +26,7 @@ inline constexpr const char* kPowerMessage =
 
 class Wizard {
  public:
-  Wizard(MainDialog& dialog, DialogView& view, WizardView& pages);
+  Wizard(MainDialog& dialog, MainWindowView& view);
 
   // After the main dialog's initialisation (it has read the settings):
   // page index 0, and in wizard mode the end user's window.
@@ -43,13 +41,11 @@ class Wizard {
  private:
   // True unless the power status says the system runs on battery.
   bool PowerCheckPasses();
-  // In the order welcome, AC warning, update, continue.
-  void showPages(bool welcome, bool acWarning, bool update, bool continuePage);
+  void showPage(WizardPage page);
   void startUpdate();
 
   MainDialog& dialog_;
-  DialogView& view_;
-  WizardView& pages_;
+  MainWindowView& view_;
   int32_t pageIndex_ = 0;
   bool endUserMode_ = false;
 };

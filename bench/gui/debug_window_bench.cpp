@@ -28,6 +28,7 @@
 #include "diag/trace.h"
 #include "gui/debug_window.h"
 #include "stall_probe.h"
+#include "tests/gui/trace_window.h"
 
 namespace {
 
@@ -90,13 +91,14 @@ void writeLines(int writer) {
   }
 }
 
-void burst(TimedApplication& application, gui::DebugDlg& window, PaintCounter& paints, bool shown,
-           int number) {
+void burst(TimedApplication& application, guitest::TraceWindow& trace, PaintCounter& paints,
+           bool shown, int number) {
+  gui::DebugDlg& window = trace.window;
   window.setVisible(shown);
   serveFor(100);
   const double memoryBefore = residentMegabytes();
-  const uint32_t refreshesBefore = window.logic().refresh().refreshes();
-  const uint32_t requestsBefore = window.logic().refresh().requestsReceived();
+  const uint32_t refreshesBefore = trace.logic.refresh().refreshes();
+  const uint32_t requestsBefore = trace.logic.refresh().requestsReceived();
   const int paintsBefore = paints.paints;
 
   StallProbe probe;
@@ -118,7 +120,7 @@ void burst(TimedApplication& application, gui::DebugDlg& window, PaintCounter& p
   first.join();
   second.join();
   const double burstSeconds = static_cast<double>(writersDoneNs.load()) / 1e9;
-  const uint32_t refreshes = window.logic().refresh().refreshes() - refreshesBefore;
+  const uint32_t refreshes = trace.logic.refresh().refreshes() - refreshesBefore;
   const int repaints = paints.paints - paintsBefore;
   const double windowProcessorMs = static_cast<double>(threadProcessorNs() - processorBefore) / 1e6;
   const double longestEventMs = static_cast<double>(application.longestEventNs) / 1e6;
@@ -134,9 +136,8 @@ void burst(TimedApplication& application, gui::DebugDlg& window, PaintCounter& p
       2 * kLinesPerWriter / burstSeconds / 1e6, probe.longestStallMs(), longestEventMs,
       windowProcessorMs, refreshes, refreshes / burstSeconds,
       refreshes > 0 ? burstSeconds * 1e3 / refreshes : 0.0,
-      window.logic().refresh().requestsReceived() - requestsBefore, repaints,
-      repaints / burstSeconds, memoryBefore, residentMegabytes(),
-      window.list().traceModel().rowCount());
+      trace.logic.refresh().requestsReceived() - requestsBefore, repaints, repaints / burstSeconds,
+      memoryBefore, residentMegabytes(), window.list().traceModel().rowCount());
   std::fflush(stdout);
 }
 
@@ -149,11 +150,11 @@ int main(int argc, char** argv) {
   // No settings file: the window opens at its defaults and stores nothing.
   app::setProgramFolder("/nonexistent-tavrel-bench");
 
-  gui::DebugDlg window(diag::processTrace(), nullptr);
+  guitest::TraceWindow trace(diag::processTrace(), nullptr);
   PaintCounter paints;
-  window.list().viewport()->installEventFilter(&paints);
+  trace.window.list().viewport()->installEventFilter(&paints);
   std::printf("resident %.1f MB with the window built and the ring empty\n", residentMegabytes());
-  burst(application, window, paints, false, 0);
-  for (int number = 1; number <= bursts; ++number) burst(application, window, paints, true, number);
+  burst(application, trace, paints, false, 0);
+  for (int number = 1; number <= bursts; ++number) burst(application, trace, paints, true, number);
   std::_Exit(0);
 }

@@ -6,23 +6,23 @@
 //   timer) and while it sits idle for 10 s, in percent of one core.
 //
 //   desktop_bench [RUNS]
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 
-#include "app/dialog/dialog_ids.h"
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
+#include "gui/control_ids.h"
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
 #include "stall_probe.h"
@@ -93,10 +93,10 @@ int main(int argc, char** argv) {
   std::string error;
   auto simulation = app::Simulation::start({true, false, {}}, "SN8F2251", {0x0C45, 0x7300}, error);
 
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 0}}, [](int) {});
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 0}}), [](int) {});
   FirstPaint firstPaint;
   window.installEventFilter(&firstPaint);
-  window.initialise(std::nullopt);
+  window.initialise();
   window.show();
   while (!firstPaint.painted) QApplication::processEvents(QEventLoop::AllEvents, 1);
   std::printf("start-up to first paint: %.1f ms\n", static_cast<double>(sinceStart.nsecsElapsed()) / 1e6);
@@ -106,19 +106,22 @@ int main(int argc, char** argv) {
     StallProbe probe;
     runTimer.start();
     probe.start();
-    window.logic().OnFlash();
-    const auto banner = [&] { return window.statusControl(app::control::kResultBanner)->text(); };
-    while (!window.station().runActive()) QApplication::processEvents(QEventLoop::AllEvents, 1);
-    processorShareWhile([&] { return window.station().runActive(); });
+    window.session().flash();
+    const auto banner = [&] { return window.statusControl(gui::control::kResultBanner)->text(); };
+    while (!window.session().station().runActive())
+      QApplication::processEvents(QEventLoop::AllEvents, 1);
+    processorShareWhile([&] { return window.session().station().runActive(); });
     probe.stop();
     std::printf("run %d: %s in %.2f s, longest window-thread stall %.1f ms (1 ms timer)\n", run + 1,
                 qPrintable(banner()), static_cast<double>(runTimer.nsecsElapsed()) / 1e9,
                 probe.longestStallMs());
   }
 
-  window.logic().OnFlash();
-  while (!window.station().runActive()) QApplication::processEvents(QEventLoop::AllEvents, 1);
-  const double duringRun = processorShareWhile([&] { return window.station().runActive(); });
+  window.session().flash();
+  while (!window.session().station().runActive())
+    QApplication::processEvents(QEventLoop::AllEvents, 1);
+  const double duringRun =
+      processorShareWhile([&] { return window.session().station().runActive(); });
   QElapsedTimer idle;
   idle.start();
   const double whileIdle = processorShareWhile([&] { return idle.elapsed() < 10000; });

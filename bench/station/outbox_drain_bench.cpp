@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/journal/journal.h"
+#include "app/settings.h"
 #include "station/sfcs/outbox_sender.h"
 #include "station/sfcs/sfcs.h"
 #include "tests/shopfloor/loopback_service.h"
@@ -39,7 +40,7 @@ void BM_DrainBacklog(benchmark::State& state) {
       << "[ShopFloorControl]\nEnableSFC=1\nProductName=K1\nTableName=FW_RESULT\n"
       << "ServiceUrl=" << service.url() << "\n";
   station::CSFCS client;
-  client.load(settings);
+  client.load(app::readShopFloorControl(settings), settings);
   client.setBarcode("K1A000000001");
   int64_t drained = 0;
   for (auto _ : state) {

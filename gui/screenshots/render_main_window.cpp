@@ -20,9 +20,9 @@
 #include <functional>
 #include <thread>
 
-#include "app/dialog/dialog_ids.h"
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
+#include "gui/control_ids.h"
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
 
@@ -81,8 +81,8 @@ class Renderer {
   void startWithoutSettings() {
     app::setProgramFolder((work_ / "empty").string());
     fs::create_directories(work_ / "empty");
-    gui::CTavrelDlg window(kIdentity, [](int) {});
-    window.initialise(std::nullopt);
+    gui::CTavrelDlg window(app::desktopStart(kIdentity), [](int) {});
+    window.initialise();
     window.show();
     serveUntil([] { return true; });
     save(window, "main-window-start.png");
@@ -103,12 +103,12 @@ class Renderer {
               "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nWizard=1\n"
               "[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n");
     app::setProgramFolder(folder.string());
-    gui::CTavrelDlg window(kIdentity, [](int) {});
-    window.initialise(std::nullopt);
+    gui::CTavrelDlg window(app::desktopStart(kIdentity), [](int) {});
+    window.initialise();
     window.show();
     serveUntil([] { return true; });
     save(window, "wizard-welcome.png");
-    window.wizard().OnNext();
+    window.session().next();
     serveUntil([] { return true; });
     save(window, "wizard-ac-warning.png");
 
@@ -120,18 +120,18 @@ class Renderer {
         box->accept();
       }
     });
-    window.wizard().OnNext();
+    window.session().next();
     writePowerSupplies(root, true);
-    window.wizard().OnNext();
-    window.wizard().OnNext();
+    window.session().next();
+    window.session().next();
     serveUntil([] { return true; });
     save(window, "wizard-continue.png");
-    window.wizard().OnNext();  // "Yes"
+    window.session().next();  // "Yes"
     serveUntil([&] { return window.page().progressBar().value() >= 50; });
     save(window, "wizard-update.png");
     serveUntil([&] {
-      return !window.station().runActive() &&
-             static_cast<QPushButton*>(window.control(app::control::kNext))->text() == "Finish";
+      return !window.session().station().runActive() &&
+             static_cast<QPushButton*>(window.control(gui::control::kNext))->text() == "Finish";
     });
     save(window, "wizard-finish.png");
     fs::remove_all(root / "sys/class/power_supply");
@@ -153,18 +153,18 @@ class Renderer {
               "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nProjectName=Line 3 keyboards\n"
               "[TestItem]\nFW_Update=1\n[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n");
     app::setProgramFolder(folder.string());
-    gui::CTavrelDlg window(kIdentity, [](int) {});
-    window.initialise(std::nullopt);
+    gui::CTavrelDlg window(app::desktopStart(kIdentity), [](int) {});
+    window.initialise();
     window.show();
     if (halfWayName != nullptr) save(window, "main-window-idle.png");
-    window.logic().OnFlash();
+    window.session().flash();
     if (halfWayName != nullptr) {
       serveUntil([&] { return window.page().progressBar().value() >= 50; });
       save(window, halfWayName);
     }
     serveUntil([&] {
-      const QString verdict = window.statusControl(app::control::kResultBanner)->text();
-      return (verdict == "PASS" || verdict == "FAIL") && !window.station().runActive();
+      const QString verdict = window.statusControl(gui::control::kResultBanner)->text();
+      return (verdict == "PASS" || verdict == "FAIL") && !window.session().station().runActive();
     });
     save(window, endName);
     if (traceName != nullptr) saveTrace(*window.debugWindow(), traceName);

@@ -65,9 +65,8 @@ CSFCS::CSFCS(std::unique_ptr<platform::HttpTransport> transport)
   }
 }
 
-void CSFCS::load(const std::string& settingsPath) {
+void CSFCS::load(const app::ShopFloorControlSection& section, const std::string& settingsPath) {
   settingsPath_ = settingsPath;
-  const app::ShopFloorControlSection section = app::readShopFloorControl(settingsPath);
   enableSfc_ = section.enableSfc;
   enableCheckStation_ = section.enableCheckStation;
   productName_ = section.productName;

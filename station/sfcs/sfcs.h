@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/journal/journal.h"
+#include "app/settings.h"
 #include "platform/http/http_transport.h"
 #include "station/sfcs/outbox_sender.h"
 
@@ -27,9 +28,9 @@ class CSFCS {
   CSFCS();
   explicit CSFCS(std::unique_ptr<platform::HttpTransport> transport);
 
-  // Reads section [ShopFloorControl] of `settingsPath` (nothing when the
-  // file does not exist).
-  void load(const std::string& settingsPath);
+  // Takes section [ShopFloorControl] as read from `settingsPath`, which the
+  // client's messages name.
+  void load(const app::ShopFloorControlSection& section, const std::string& settingsPath);
 
   // The pre-run checks; when one answers false, refusal() says why.
   bool Get_ModelNo_LineCode();

@@ -19,7 +19,7 @@ TEST(UsbWatchParameters, ConfigureLoadsTheUsbSection) {
   EXPECT_TRUE(parameters.hid.traceFlag);
   EXPECT_EQ(parameters.hid.traceList, nullptr);
   EXPECT_EQ(parameters.bPlugInThenResetUI, 0) << "zero until loaded";
-  parameters.configure(&trace, path);
+  parameters.configure(&trace, devio::readUsbSection(path));
 
   EXPECT_EQ(parameters.PID, 0x7300);
   EXPECT_EQ(parameters.VID, 0x0C45);

@@ -7,15 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialog/dialog_ids.h"
+#include "station/key_filter.h"
 #include "tests/dialogs/desktop_fixture.h"
 #include "tests/dialogs/trace_lines.h"
 #include "tests/shopfloor/loopback_service.h"
 
 namespace dialogtest {
 namespace {
-
-namespace control = app::control;
 
 class BarcodeStart : public DesktopLogic {
  protected:
@@ -26,7 +24,7 @@ class BarcodeStart : public DesktopLogic {
         "\nProductName=KB1\nTableName=FW_RESULT\nStationCode=ST07\nServiceUrl=" + service_.url() +
         "\n";
     writeSettings(stationSettings("SN8F2251", "BardcodeLength=12\n", sections));
-    dialog_.OnInitDialog();
+    start();
   }
   std::vector<std::string> paths() const {
     std::vector<std::string> paths;
@@ -37,35 +35,35 @@ class BarcodeStart : public DesktopLogic {
   }
   std::vector<app::JournalRow> journalRows() {
     std::string error;
-    return station_.journal()->query({}, error);
+    return station().journal()->query({}, error);
   }
-  std::string statusLine() const { return view_.status(control::kStationStatus).text; }
+  std::string statusLine() const { return view_.state().statusLine; }
 
   shopfloortest::LoopbackService service_;
 };
 
 TEST_F(BarcodeStart, ACheckedBarcodeStartsOneRunAndIsOnRecord) {
   startUp();
-  EXPECT_EQ(view_.shown(control::kBarcode), true) << "the operator sees what was scanned";
-  station_.OnBarcodeTyped("SN000000000");
+  EXPECT_EQ(view_.state().shopFloorMode, true) << "the operator sees what was scanned";
+  station().OnBarcodeTyped("SN000000000");
   EXPECT_TRUE(service_.requests().empty()) << "one character short: nothing yet";
-  EXPECT_EQ(view_.text(control::kBarcode), "SN000000000");
+  EXPECT_EQ(view_.state().scan, "SN000000000");
 
   scan("1\n");
   EXPECT_EQ(paths(), (std::vector<std::string>{"/model-line", "/check-station"}));
   EXPECT_EQ(service_.requests()[1].fields.at("barcode"), "SN0000000001");
   EXPECT_EQ(service_.requests()[1].fields.at("line"), "L7");
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
-  EXPECT_EQ(view_.text(control::kClearedBarcode), "Cleared: SN0000000001");
+  EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Passed, "PASS"}));
+  EXPECT_EQ(view_.state().clearedBarcode, "Cleared: SN0000000001");
   const std::vector<app::JournalRow> rows = journalRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].barcode, "SN0000000001");
   EXPECT_EQ(rows[0].stationCode, "ST07");
 
   // The same scan allows no second run: Flash and Space start nothing.
-  dialog_.OnFlash();
+  session().flash();
   runWindowThreadUntilIdle();
-  station_.xPreTranslateMessage(app::key::VK_SPACE);
+  press(station::key::VK_SPACE);
   runWindowThreadUntilIdle();
   EXPECT_EQ(journalRows().size(), 1u);
   EXPECT_NE(statusLine().find("Scan the unit's barcode"), std::string::npos);
@@ -81,12 +79,12 @@ TEST_F(BarcodeStart, WithoutTheStationCheckOnlyTheModelIsAsked) {
 TEST_F(BarcodeStart, TheCheckRunsOffTheWindowThreadAndSaysSo) {
   service_.hang();
   startUp();
-  station_.OnBarcodeTyped("SN0000000001");  // returns although the service does not answer
-  EXPECT_TRUE(station_.checkingBarcode());
+  station().OnBarcodeTyped("SN0000000001");  // returns although the service does not answer
+  EXPECT_TRUE(station().checkingBarcode());
   EXPECT_EQ(statusLine(), "Checking SN0000000001 with the shop-floor service...");
-  dialog_.OnFlash();  // the window still takes commands; Flash alone starts nothing
-  view_.deliverPosted([this](uint32_t message) { dialog_.dispatch(message); });
-  EXPECT_FALSE(station_.runActive());
+  session().flash();  // the window still takes commands; Flash alone starts nothing
+  deliver();
+  EXPECT_FALSE(station().runActive());
 }
 
 TEST_F(BarcodeStart, ARefusedBarcodeIsSaidInTheStatusLineAndFlashCannotFlashIt) {
@@ -94,12 +92,11 @@ TEST_F(BarcodeStart, ARefusedBarcodeIsSaidInTheStatusLineAndFlashCannotFlashIt) 
   startUp();
   scan("BAD000000001\n");
   EXPECT_EQ(statusLine(), "Barcode BAD000000001 refused: NG: not tested at ST06");
-  EXPECT_EQ(view_.status(control::kStationStatus).background, app::colour::kRed);
+  EXPECT_EQ(view_.state().statusTone, app::StatusTone::Problem);
   EXPECT_TRUE(view_.messages().empty()) << "a box would take the next scan";
-  EXPECT_EQ(view_.text(control::kBarcode), "");
-  EXPECT_EQ(view_.enabled(control::kBarcode), true) << "the next scan needs no click";
+  EXPECT_EQ(view_.state().scan, "") << "the next scan goes into an empty field";
 
-  dialog_.OnFlash();
+  session().flash();
   runWindowThreadUntilIdle();
   EXPECT_FALSE(traced("============ Test Start ============"));
   EXPECT_TRUE(journalRows().empty());
@@ -109,14 +106,15 @@ TEST_F(BarcodeStart, ARefusedBarcodeIsSaidInTheStatusLineAndFlashCannotFlashIt) 
 // plugged in before its run started is not flashed under that barcode.
 TEST_F(BarcodeStart, ANewKeyboardDropsAClearanceNotYetUsed) {
   startUp();
-  station_.OnBarcodeTyped("SN0000000001");
-  while (station_.checkingBarcode()) {
-    view_.deliverPosted([](uint32_t) {});  // the start request is held back
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  station_.UmDeviceManager(station::kDeviceManagerCode, station::kPlugIn);
+  station().OnBarcodeTyped("SN0000000001");
+  // The check's answer reaches the window thread; the start it asks for is
+  // held back.
+  while (view_.posted().waiting() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  view_.posted().deliver(1);
+  ASSERT_FALSE(station().checkingBarcode());
+  station().UmDeviceManager(station::kDeviceManagerCode, station::kPlugIn);
   EXPECT_TRUE(traced("[ Reset UI ]"));
-  dialog_.OnFlash();
+  session().flash();
   runWindowThreadUntilIdle();
   EXPECT_TRUE(journalRows().empty());
   EXPECT_NE(statusLine().find("Scan the unit's barcode"), std::string::npos) << statusLine();
@@ -138,7 +136,7 @@ TEST_P(RefusedScans, StartNoRun) {
   EXPECT_NE(statusLine().find(refused.notice), std::string::npos) << statusLine();
   EXPECT_EQ(!service_.requests().empty(), refused.serviceAsked);
   EXPECT_TRUE(journalRows().empty());
-  EXPECT_EQ(view_.text(control::kBarcode), "");
+  EXPECT_EQ(view_.state().scan, "");
   // The next scan is whole, not glued to what was refused.
   scan("SN0000000002\n");
   ASSERT_EQ(journalRows().size(), 1u);

@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/debug_window/window_placement.h"
-#include "app/dialog/dialog_ids.h"
 #include "platform/clock/clock.h"
 #include "temporary_folder.h"
 #include "tests/dialogs/recording_debug_view.h"
@@ -19,7 +18,6 @@ namespace dialogtest {
 namespace {
 
 using app::WindowRect;
-constexpr uint32_t kRefresh = app::message::UM_TRACE_REFRESH;
 
 // Installed before the ring is built, so that its start time is virtual too.
 struct VirtualClockScope {
@@ -30,9 +28,9 @@ struct VirtualClockScope {
 
 class DebugWindowLogic : public ::testing::Test {
  protected:
-  // The window thread's turn: posted messages, then the timers that are due.
+  // The window thread's turn: posted work, then the timers that are due.
   void serve() {
-    view_.deliverPosted([this](uint32_t message) { window_.dispatch(message); });
+    view_.posted().deliver();
     view_.fireDueTimers([this](int id) { window_.OnTimer(id); });
   }
   // The window thread now and over the next `ms` milliseconds of the virtual clock.
@@ -52,23 +50,23 @@ class DebugWindowLogic : public ::testing::Test {
   test_support::TemporaryFolder folder_;
   diag::TraceRing ring_;
   RecordingDebugView view_;
-  app::DebugWindow window_{ring_, view_, settingsFile()};
+  app::DebugWindow window_{ring_, view_, settingsFile(), view_.posted().poster()};
 };
 
 TEST_F(DebugWindowLogic, EveryTwentiethRequestRefreshesAtOnceTheOthers20MsAfterTheLast) {
   writeLines(1);
-  window_.dispatch(kRefresh);  // the counter reads 0: at once
+  window_.refresh().UmTraceRefresh();  // the counter reads 0: at once
   EXPECT_EQ(view_.refreshes(), 1);
   EXPECT_EQ(view_.rows(), 1);
 
   for (int request = 1; request < 20; ++request) {  // each one pushes timer 1 back
     writeLines(1);
-    window_.dispatch(kRefresh);
+    window_.refresh().UmTraceRefresh();
     runFor(5);
     EXPECT_EQ(view_.refreshes(), 1) << "request " << request;
   }
   writeLines(1);
-  window_.dispatch(kRefresh);  // the counter reads 20: at once, and the timer stops
+  window_.refresh().UmTraceRefresh();  // the counter reads 20: at once, and the timer stops
   EXPECT_EQ(view_.refreshes(), 2);
   EXPECT_EQ(view_.rows(), 21);
   EXPECT_EQ(view_.visibleRow(), 20);
@@ -76,7 +74,7 @@ TEST_F(DebugWindowLogic, EveryTwentiethRequestRefreshesAtOnceTheOthers20MsAfterT
   EXPECT_EQ(view_.refreshes(), 2);
 
   writeLines(1);
-  window_.dispatch(kRefresh);
+  window_.refresh().UmTraceRefresh();
   runFor(19);
   EXPECT_EQ(view_.refreshes(), 2);
   runFor(1);
@@ -91,10 +89,10 @@ TEST_F(DebugWindowLogic, NothingIsPostedWhileHiddenAndShowingBringsTheLinesIn) {
   writeLines(3);
   window_.OnMove();
   window_.OnSize();
-  EXPECT_EQ(view_.postedCount(), 0u);
+  EXPECT_EQ(view_.posted().postedCount(), 0u);
 
   window_.OnShowWindow(true);
-  EXPECT_EQ(view_.postedCount(), 1u);
+  EXPECT_EQ(view_.posted().postedCount(), 1u);
   serve();
   EXPECT_EQ(view_.rows(), 3);
   EXPECT_EQ(view_.visibleRow(), 2);
@@ -103,17 +101,17 @@ TEST_F(DebugWindowLogic, NothingIsPostedWhileHiddenAndShowingBringsTheLinesIn) {
   writeLines(100);
   serve();
   writeLines(100);
-  EXPECT_EQ(view_.postedCount(), 2u);
+  EXPECT_EQ(view_.posted().postedCount(), 2u);
   runFor(20);
   EXPECT_EQ(view_.rows(), 203);
   writeLines(1);
-  EXPECT_EQ(view_.postedCount(), 3u);
+  EXPECT_EQ(view_.posted().postedCount(), 3u);
   serve();
 
   window_.OnShowWindow(false);
   runFor(20);
   writeLines(5);
-  EXPECT_EQ(view_.postedCount(), 3u);
+  EXPECT_EQ(view_.posted().postedCount(), 3u);
   EXPECT_EQ(view_.rows(), 204);
 
   window_.OnShowWindow(true);
@@ -121,7 +119,7 @@ TEST_F(DebugWindowLogic, NothingIsPostedWhileHiddenAndShowingBringsTheLinesIn) {
   EXPECT_EQ(view_.rows(), 209);
   window_.OnDestroy();  // writers stop asking even though it is shown
   writeLines(5);
-  EXPECT_EQ(view_.postedCount(), 4u);
+  EXPECT_EQ(view_.posted().postedCount(), 4u);
 }
 
 TEST_F(DebugWindowLogic, TwoWritersAtOnceNeverQueueMoreThanOneRequest) {
@@ -137,7 +135,7 @@ TEST_F(DebugWindowLogic, TwoWritersAtOnceNeverQueueMoreThanOneRequest) {
   first.join();
   second.join();
   runFor(20);
-  EXPECT_EQ(view_.mostWaiting(), 1u);
+  EXPECT_EQ(view_.posted().mostWaiting(), 1u);
   EXPECT_EQ(view_.rows(), diag::TraceRing::kCapacity);
   EXPECT_EQ(view_.visibleRow(), diag::TraceRing::kCapacity - 1);
 }
@@ -152,14 +150,14 @@ TEST_F(DebugWindowLogic, OpensAtTheStoredRectangleOrTheDefaults) {
   test_support::writeBytes(settingsFile(),
                            "[SETTING]\nChipName=SN8F2251\n[Window-Rect]\nDebug.left=10\n"
                            "Debug.top=20\nDebug.right=610\nDebug.bottom=420\n");
-  app::DebugWindow unmoved(ring_, view_, settingsFile());
+  app::DebugWindow unmoved(ring_, view_, settingsFile(), view_.posted().poster());
   unmoved.OnInitDialog();
   EXPECT_EQ(view_.moves().back(), (WindowRect{10, 20, 610, 420}));
   const std::string before = test_support::readBytes(settingsFile());
   EXPECT_TRUE(unmoved.OnDestroy());
   EXPECT_EQ(test_support::readBytes(settingsFile()), before);
 
-  app::DebugWindow moved(ring_, view_, settingsFile());
+  app::DebugWindow moved(ring_, view_, settingsFile(), view_.posted().poster());
   moved.OnInitDialog();
   view_.moveWindow({-300, 5, 500, 505});
   EXPECT_TRUE(moved.OnDestroy());
@@ -169,7 +167,7 @@ TEST_F(DebugWindowLogic, OpensAtTheStoredRectangleOrTheDefaults) {
 
   // Stored on a screen that is gone: back onto the primary one, same size.
   app::writeDebugWindowRect({5000, 5000, 5740, 5315}, settingsFile());
-  app::DebugWindow lost(ring_, view_, settingsFile());
+  app::DebugWindow lost(ring_, view_, settingsFile(), view_.posted().poster());
   lost.OnInitDialog();
   EXPECT_EQ(view_.moves().back(), (WindowRect{1180, 725, 1920, 1040}));
 }

@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "app/program_folder.h"
-#include "devio/usb_watch_parameters.h"
 #include "diag/trace.h"
 #include "isp/isp_context.h"
 #include "sim/demo_image.h"
+#include "station/key_filter.h"
 #include "tests/platform/fake_hidraw/sysfs_files.h"
 
 namespace dialogtest {
@@ -41,21 +41,31 @@ ProgramFolderScope::ProgramFolderScope(const std::string& folder) {
   app::setProgramFolder(folder);
   isp::resetIspContext();
   diag::ClearTrace();
-  devio::gParam.VID = 0;  // loaded only when a start-up asks for it
-  devio::gParam.PID = 0;
-  devio::gParam.bPlugInThenResetUI = 0;
 }
 
 ProgramFolderScope::~ProgramFolderScope() {
   app::setProgramFolder("");
 }
 
-DesktopLogic::DesktopLogic() {
-  dialog_.setStation(&station_);
+std::unique_ptr<station::Session> startSession(DesktopViews& views,
+                                               std::optional<app::SimulationSetup> simulation) {
+  auto session = std::make_unique<station::Session>(
+      station::SessionViews{views.view, views.pageView, views.traceView},
+      app::desktopStart(kProgram, std::move(simulation)), views.view.windowThread());
+  session->start();
+  return session;
 }
 
 DesktopLogic::~DesktopLogic() {
-  station_.joinRun();
+  if (session_) session_->waitForRuns();
+}
+
+void DesktopLogic::start(std::optional<app::SimulationSetup> simulation) {
+  session_ = startSession(views_, std::move(simulation));
+}
+
+bool DesktopLogic::press(uint32_t virtualKey) {
+  return session_->keyDown(virtualKey, "", station::KeySource::MainWindow);
 }
 
 void DesktopLogic::writeSettings(const std::string& text) const {
@@ -87,27 +97,25 @@ std::string DesktopLogic::stationSettings(const std::string& chipName,
 }
 
 void DesktopLogic::runWindowThreadUntilIdle() {
-  const auto dispatch = [this](uint32_t message) { dialog_.dispatch(message); };
-  view_.deliverPosted(dispatch);
-  while (station_.runActive()) {
-    view_.deliverPosted(dispatch);
-    if (pageView_.armed()) dialog_.page().OnTimer();
+  deliver();
+  while (station().runActive()) {
+    deliver();
+    if (pageView_.armed()) session().pollUpdate();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  view_.deliverPosted(dispatch);
+  deliver();
 }
 
 void DesktopLogic::scan(const std::string& keys) {
   for (const char key : keys) {
     if (key == '\n') {
-      station_.OnBarcodeEnter();
+      session().keyDown(station::key::VK_RETURN, "\r", station::KeySource::MainWindow);
     } else {
-      station_.OnBarcodeTyped(std::string(1, key));
+      session().keyDown(0, std::string(1, key), station::KeySource::MainWindow);
     }
   }
-  const auto dispatch = [this](uint32_t message) { dialog_.dispatch(message); };
-  while (station_.checkingBarcode()) {
-    view_.deliverPosted(dispatch);
+  while (station().checkingBarcode()) {
+    deliver();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   runWindowThreadUntilIdle();

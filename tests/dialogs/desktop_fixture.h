@@ -1,7 +1,6 @@
-// The desktop program's logic without a screen: the main window's logic and
-// the station over recording views, a program folder of their own, a system
-// root where keyboards can be plugged in, and simulated keyboards on the
-// virtual clock.
+// The desktop program's logic without a screen: the station's session over
+// recording views, a program folder of its own, a system root where keyboards
+// can be plugged in, and simulated keyboards on the virtual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +10,9 @@
 
 #include "app/main_dialog/main_dialog.h"
 #include "app/simulation/simulation.h"
-#include "station/station.h"
+#include "station/session.h"
 #include "temporary_folder.h"
+#include "tests/dialogs/recording_debug_view.h"
 #include "tests/dialogs/recording_view.h"
 
 namespace dialogtest {
@@ -30,22 +30,38 @@ class ProgramFolderScope {
   ~ProgramFolderScope();
 };
 
-// The desktop program started again over the same program folder.
-struct RestartedDesktop {
-  RestartedDesktop() {
-    dialog.setStation(&station);
-    dialog.OnInitDialog();
-  }
+// The views a session shows itself on, recording.
+struct DesktopViews {
   RecordingView view;
   RecordingPageView pageView;
-  app::MainDialog dialog{view, pageView, {"KorvelDIRuriveTool", {1, 0, 0, 2}}};
-  station::Station station{dialog, view};
+  RecordingDebugView traceView;
+};
+
+inline const app::ProgramIdentity kProgram{"KorvelDIRuriveTool", {1, 0, 0, 2}};
+
+// A session over `views`, built from the settings as they are now and
+// started, as the desktop program builds its own.
+std::unique_ptr<station::Session> startSession(
+    DesktopViews& views, std::optional<app::SimulationSetup> simulation = std::nullopt);
+
+// The desktop program started again over the same program folder.
+struct RestartedDesktop {
+  DesktopViews views;
+  std::unique_ptr<station::Session> session = startSession(views);
 };
 
 class DesktopLogic : public ::testing::Test {
  protected:
-  DesktopLogic();
+  DesktopLogic() = default;
   ~DesktopLogic() override;
+
+  // Builds the session from the settings written so far and starts it.
+  void start(std::optional<app::SimulationSetup> simulation = std::nullopt);
+  station::Session& session() { return *session_; }
+  app::MainDialog& dialog() { return session_->mainWindow(); }
+  station::Station& station() { return session_->station(); }
+  // A key-down in the main window; true when the session used it up.
+  bool press(uint32_t virtualKey);
 
   std::string settingsFile() const { return folder_.file("Config.ini"); }
   void writeSettings(const std::string& text) const;
@@ -57,8 +73,10 @@ class DesktopLogic : public ::testing::Test {
   std::string stationSettings(const std::string& chipName, const std::string& settingLines = "",
                               const std::string& sections = "");
 
-  // Plays the window thread: delivers posted messages and fires the page's
-  // poll timer until the station's run has ended.
+  // Plays the window thread: runs posted work.
+  void deliver() { view_.posted().deliver(); }
+  // Plays the window thread: runs posted work and fires the page's poll
+  // timer until the station's run has ended.
   void runWindowThreadUntilIdle();
   // Types `keys` as a scanner does ("\n" is Enter) and plays the window
   // thread until the service has answered the checks and a run it started
@@ -67,11 +85,11 @@ class DesktopLogic : public ::testing::Test {
 
   test_support::TemporaryFolder folder_;
   ProgramFolderScope programFolder_{folder_.path()};
-  RecordingView view_;
-  RecordingPageView pageView_;
-  app::MainDialog dialog_{view_, pageView_, {"KorvelDIRuriveTool", {1, 0, 0, 2}}};
-  station::Station station_{dialog_, view_};
+  DesktopViews views_;
+  RecordingView& view_ = views_.view;
+  RecordingPageView& pageView_ = views_.pageView;
   std::unique_ptr<app::Simulation> simulation_;
+  std::unique_ptr<station::Session> session_;
 };
 
 }  // namespace dialogtest

@@ -8,14 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/dialog/dialog_ids.h"
 #include "tests/dialogs/desktop_fixture.h"
 #include "tests/shopfloor/loopback_service.h"
 
 namespace dialogtest {
 namespace {
-
-namespace control = app::control;
 
 class Outbox : public DesktopLogic {
  protected:
@@ -37,7 +34,7 @@ class Outbox : public DesktopLogic {
   }
   std::string onlyRunId() {
     std::string error;
-    const auto rows = station_.journal()->query({}, error);
+    const auto rows = station().journal()->query({}, error);
     EXPECT_EQ(rows.size(), 1u);
     return rows.empty() ? "" : rows[0].runId;
   }
@@ -48,15 +45,14 @@ class Outbox : public DesktopLogic {
 TEST_F(Outbox, ARowTheServiceMissedArrivesOnceWhenItIsBack) {
   service_.answer("/insert-row", {503, "", ""});
   writeSettings(settings());
-  dialog_.OnInitDialog();
+  start();
   scan("SN0000000001\n");
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS")
+  EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Passed, "PASS"}))
       << "the service's outage fails no unit";
   const std::string runId = onlyRunId();
   // The sender's box and its count reach the window thread as posted work.
   while (view_.messages().empty() ||
-         view_.status(control::kStationStatus).text.find("1 result row waits") ==
-             std::string::npos) {
+         view_.state().statusLine.find("1 result row waits") == std::string::npos) {
     runWindowThreadUntilIdle();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
@@ -69,10 +65,10 @@ TEST_F(Outbox, ARowTheServiceMissedArrivesOnceWhenItIsBack) {
             std::string::npos);
 
   service_.answer("/insert-row", {200, "Y\n", ""});
-  station_.outboxSender()->kick();  // as the next unit's scan does
-  while (station_.journal()->pendingCount() > 0)
+  station().outboxSender()->kick();  // as the next unit's scan does
+  while (station().journal()->pendingCount() > 0)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-  station_.outboxSender()->stop();
+  station().outboxSender()->stop();
   const auto sent = inserts();
   ASSERT_EQ(sent.size(), 2u) << "one refused, one accepted";
   EXPECT_EQ(sent[1].fields.at("run_id"), runId);
@@ -82,14 +78,14 @@ TEST_F(Outbox, ARowTheServiceMissedArrivesOnceWhenItIsBack) {
 TEST_F(Outbox, ExitAsksWhileRowsWaitAndTheNextStartSendsThem) {
   service_.answer("/insert-row", {503, "", ""});
   writeSettings(settings());
-  dialog_.OnInitDialog();
+  start();
   scan("SN0000000001\n");
   const std::string runId = onlyRunId();
   waitForInserts(1);
-  station_.outboxSender()->stop();
+  station().outboxSender()->stop();
 
   view_.answerMessages(false);
-  dialog_.OnExit();
+  session().exit();
   EXPECT_FALSE(view_.endedWith()) << "the operator chose to stay";
   const app::MessageBoxRequest asked = view_.messages().back();
   EXPECT_EQ(asked.buttons, app::MessageButtons::YesNo);
@@ -97,15 +93,15 @@ TEST_F(Outbox, ExitAsksWhileRowsWaitAndTheNextStartSendsThem) {
             std::string::npos)
       << asked.text;
   view_.answerMessages(true);
-  dialog_.OnExit();
+  session().exit();
   EXPECT_EQ(view_.endedWith(), 0);
 
   // The next start of the program sends what was kept.
   service_.answer("/insert-row", {200, "Y\n", ""});
   RestartedDesktop next;
-  while (next.station.journal()->pendingCount() > 0)
+  while (next.session->station().journal()->pendingCount() > 0)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-  next.station.outboxSender()->stop();
+  next.session->station().outboxSender()->stop();
   const auto sent = inserts();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[1].fields.at("run_id"), runId);

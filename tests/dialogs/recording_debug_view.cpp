@@ -1,7 +1,5 @@
 #include "tests/dialogs/recording_debug_view.h"
 
-#include <algorithm>
-
 namespace dialogtest {
 
 void RecordingDebugView::setRowCount(int32_t rows) {
@@ -20,13 +18,6 @@ void RecordingDebugView::setWindowTimer(int id, int periodMs) {
 
 void RecordingDebugView::killWindowTimer(int id) {
   timers_.erase(id);
-}
-
-void RecordingDebugView::postMessage(uint32_t message) {
-  std::lock_guard guard(postLock_);
-  posted_.push_back(message);
-  ++postedCount_;
-  mostWaiting_ = std::max(mostWaiting_, posted_.size());
 }
 
 void RecordingDebugView::moveWindow(const app::WindowRect& rect) {
@@ -56,31 +47,6 @@ void RecordingDebugView::fireDueTimers(const std::function<void(int)>& onTimer) 
     const auto still = timers_.find(id);
     if (still != timers_.end() && still->second.due == fired.due) still->second.due += fired.period;
   }
-}
-
-int RecordingDebugView::deliverPosted(const std::function<void(uint32_t)>& dispatch) {
-  int delivered = 0;
-  for (;;) {
-    uint32_t message = 0;
-    {
-      std::lock_guard guard(postLock_);
-      if (posted_.empty()) return delivered;
-      message = posted_.front();
-      posted_.pop_front();
-    }
-    dispatch(message);
-    ++delivered;
-  }
-}
-
-std::size_t RecordingDebugView::mostWaiting() const {
-  std::lock_guard guard(postLock_);
-  return mostWaiting_;
-}
-
-std::size_t RecordingDebugView::postedCount() const {
-  std::lock_guard guard(postLock_);
-  return postedCount_;
 }
 
 }  // namespace dialogtest

@@ -1,9 +1,8 @@
 // A debug window that only records what its logic shows. Its timers run on
 // the virtual clock: fireDueTimers() fires those whose time has come, as the
-// window thread would. Posted messages wait until the test delivers them.
+// window thread would. Posted work waits until the test delivers it.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -13,6 +12,7 @@
 
 #include "app/debug_window/debug_window_view.h"
 #include "platform/clock/clock.h"
+#include "tests/dialogs/posted_tasks.h"
 
 namespace dialogtest {
 
@@ -22,7 +22,8 @@ class RecordingDebugView final : public app::DebugWindowView {
   void ensureRowVisible(int32_t row) override;
   void setWindowTimer(int id, int periodMs) override;
   void killWindowTimer(int id) override;
-  void postMessage(uint32_t message) override;
+  bool windowShown() const override { return shown_; }
+  void showWindow(bool shown) override { shown_ = shown; }
   app::WindowRect windowRect() const override { return rect_; }
   void moveWindow(const app::WindowRect& rect) override;
   std::vector<app::WindowRect> screenAreas() const override { return screens_; }
@@ -30,13 +31,10 @@ class RecordingDebugView final : public app::DebugWindowView {
   std::optional<std::string> chooseFileToSave(const app::SaveFileRequest& request) override;
   void showMessage(const app::MessageBoxRequest& request) override;
 
-  // Window thread: the timers due on the clock, then the posted messages.
+  // Window thread: the timers due on the clock.
   void fireDueTimers(const std::function<void(int)>& onTimer);
-  int deliverPosted(const std::function<void(uint32_t)>& dispatch);
-
-  std::size_t postedCount() const;
-  // The most messages that ever waited at the same time.
-  std::size_t mostWaiting() const;
+  // Work posted for the window thread.
+  PostedTasks& posted() { return posted_; }
   int refreshes() const { return refreshes_; }
   int32_t rows() const { return rows_; }
   int32_t visibleRow() const { return visibleRow_; }
@@ -48,10 +46,8 @@ class RecordingDebugView final : public app::DebugWindowView {
   void answerFileChooser(std::optional<std::string> answer) { fileAnswer_ = std::move(answer); }
 
  private:
-  mutable std::mutex postLock_;  // writers post from their own threads
-  std::deque<uint32_t> posted_;
-  std::size_t postedCount_ = 0;
-  std::size_t mostWaiting_ = 0;
+  PostedTasks posted_;
+  bool shown_ = false;
 
   struct Timer {
     platform::Nanoseconds due;

@@ -1,99 +1,100 @@
-// A main window and update page that only record what the logic shows, for
-// tests without a screen. Posted messages wait in a queue until the test
-// delivers them, as a window thread would. Safe to call from a run thread.
+// A main window and update page that only record what the session shows, in
+// the station's words, for tests without a screen. Work posted for the window
+// thread waits until the test delivers it. Safe to call from a run thread.
 #pragma once
 
-#include <deque>
+#include <array>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/dialog/dialog_view.h"
+#include "app/main_dialog/main_dialog.h"
+#include "app/main_dialog/main_window_view.h"
 #include "app/update_page/update_page_view.h"
+#include "tests/dialogs/posted_tasks.h"
 
 namespace dialogtest {
 
-struct StatusState {
+struct Banner {
+  app::BannerState state;
   std::string text;
-  app::Rgb textColour;
-  app::Rgb background;
-  int fontHeight = 16;
-  bool operator==(const StatusState&) const = default;
+  bool operator==(const Banner&) const = default;
 };
 
-class RecordingView final : public app::DialogView {
+// What the window shows now; nullopt for what was never shown.
+struct WindowState {
+  std::optional<app::WindowLayout> layout;
+  std::string title;
+  std::optional<std::string> imageName;
+  std::optional<Banner> banner;
+  std::string prompt;
+  std::array<app::ItemState, 3> testItems{app::ItemState::Idle, app::ItemState::Idle,
+                                          app::ItemState::Idle};
+  std::optional<app::UsbIndicator> usbIndicator;
+  std::string statusLine;
+  app::StatusTone statusTone = app::StatusTone::Plain;
+  std::optional<bool> startButtonsEnabled;
+  std::optional<bool> shopFloorMode;
+  std::string scan;
+  std::string clearedBarcode;
+  std::optional<app::WizardPage> wizardPage;
+  std::string nextLabel;
+  std::string exitLabel;
+  std::optional<bool> wizardButtonsEnabled;
+};
+
+class RecordingView final : public app::MainWindowView {
  public:
-  void setWindowTitle(const std::string& title) override;
-  void setControlText(int control, const std::string& text) override;
-  std::string controlText(int control) const override;
-  void showControl(int control, bool shown) override;
-  void enableControl(int control, bool enabled) override;
-  void setChecked(int control, bool checked) override;
-  void focusControl(int control) override;
-  void setStatusText(int control, const std::string& text) override;
-  void setStatusTextColour(int control, app::Rgb colour) override;
-  void setStatusBackground(int control, app::Rgb colour) override;
-  void setStatusFontHeight(int control, int pixels) override;
+  void layOut(const app::WindowLayout& layout) override;
+  void showTitle(const std::string& title) override;
+  void showImageName(const std::string& name) override;
+  void showBanner(app::BannerState state, const std::string& text) override;
+  void showPrompt(const std::string& text) override;
+  void showTestItem(int index, app::ItemState state) override;
+  void showUsbIndicator(app::UsbIndicator state) override;
+  void showStatusLine(const std::string& text, app::StatusTone tone) override;
+  void enableStartButtons(bool enabled) override;
+  void showShopFloorMode(bool enabled) override;
+  void showScan(const std::string& text) override;
+  void showClearedBarcode(const std::string& text) override;
+  void showWizardPage(app::WizardPage page) override;
+  void showWizardButtons(const std::string& next, const std::string& exit) override;
+  void enableWizardButtons(bool enabled) override;
   bool showMessage(const app::MessageBoxRequest& request) override;
   std::optional<std::string> chooseFileToOpen(const app::OpenFileRequest& request) override;
-  void createDebugWindow() override;
-  bool debugWindowShown() const override;
-  void showDebugWindow(bool shown) override;
-  void postMessage(uint32_t message) override;
-  void postKeyPress(uint32_t key) override;
-  void postToWindowThread(std::function<void()> task) override;
-  void endProcess(int code) override;
 
-  // Where posted key presses go when delivered (the station's key filter).
-  void setKeyFilter(std::function<bool(uint32_t)> filter);
+  // The window thread a session is given: posted work waits in posted(),
+  // and ending the process is recorded.
+  app::WindowThread windowThread();
+  PostedTasks& posted() { return posted_; }
 
-  // Runs the queued messages and tasks in order, as the window thread would;
-  // `dispatch` handles the private messages.
-  int deliverPosted(const std::function<void(uint32_t)>& dispatch);
-
-  std::string title() const;
-  std::optional<std::string> text(int control) const;  // nullopt: never set
-  std::optional<bool> shown(int control) const;
-  std::optional<bool> enabled(int control) const;
-  std::optional<bool> checked(int control) const;
-  StatusState status(int control) const;
+  WindowState state() const;
   std::vector<app::MessageBoxRequest> messages() const;
-  std::vector<uint32_t> postedMessages() const;
-  std::vector<uint32_t> postedKeys() const;
   std::optional<int> endedWith() const;
-  int debugWindowsCreated() const;
   std::optional<app::OpenFileRequest> lastOpenFileRequest() const;
 
-  // Called with every status text as it is set, on the setting thread.
-  void watchStatusTexts(std::function<void(int, const std::string&)> watcher);
+  // Called with every banner as it is shown, on the showing thread.
+  void watchBanner(std::function<void(const Banner&)> watcher);
   // What message boxes answer from now on (OK or Yes when true).
   void answerMessages(bool accept);
   // The answer the next file chooser gives.
   void answerFileChooser(std::optional<std::string> answer);
 
  private:
+  // Changes the state under the lock.
+  void change(const std::function<void(WindowState&)>& update);
+
   mutable std::mutex mutex_;
-  std::string title_;
-  std::map<int, std::string> texts_;
-  std::map<int, bool> shown_;
-  std::map<int, bool> enabled_;
-  std::map<int, bool> checked_;
-  std::map<int, StatusState> status_;
+  WindowState state_;
   std::vector<app::MessageBoxRequest> messages_;
   bool messageAnswer_ = true;
-  std::function<void(int, const std::string&)> statusTextWatcher_;
-  std::vector<uint32_t> postedMessages_;
-  std::vector<uint32_t> postedKeys_;
-  std::function<bool(uint32_t)> keyFilter_;
-  std::deque<std::function<void(const std::function<void(uint32_t)>&)>> queue_;
+  std::function<void(const Banner&)> bannerWatcher_;
   std::optional<int> endedWith_;
-  int debugWindows_ = 0;
-  bool debugShown_ = false;
   std::optional<std::string> fileAnswer_;
   std::optional<app::OpenFileRequest> lastOpenFile_;
+  PostedTasks posted_;
 };
 
 class RecordingPageView final : public app::UpdatePageView {

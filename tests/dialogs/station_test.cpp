@@ -9,7 +9,6 @@
 #include <thread>
 #include <utility>
 
-#include "app/dialog/dialog_ids.h"
 #include "diag/text_format.h"
 #include "diag/trace.h"
 #include "isp/snxisp.h"
@@ -21,9 +20,9 @@
 namespace dialogtest {
 namespace {
 
-namespace control = app::control;
-namespace colour = app::colour;
-namespace key = app::key;
+using app::BannerState;
+using app::ItemState;
+using app::UsbIndicator;
 using Report = std::pair<std::string, std::string>;  // verdict and defect code, as journalled
 
 const char* const kTargetName =
@@ -48,27 +47,22 @@ void advanceClockUntil(const std::function<bool()>& condition) {
 
 class StationTest : public DesktopLogic {
  protected:
-  StationTest() {
-    view_.setKeyFilter(
-        [this](uint32_t virtualKey) { return station_.xPreTranslateMessage(virtualKey); });
-  }
   // A run still going reports into this fixture's members.
-  ~StationTest() override { station_.joinRun(); }
+  ~StationTest() override {
+    if (session_) station().joinRun();
+  }
 
   // The journal's rows, oldest first.
   std::vector<Report> reports() {
     std::string error;
-    const std::vector<app::JournalRow> rows = station_.journal()->query({}, error);
+    const std::vector<app::JournalRow> rows = station().journal()->query({}, error);
     std::vector<Report> reports;
     for (auto row = rows.rbegin(); row != rows.rend(); ++row)
       reports.emplace_back(row->verdict, row->defectCode);
     return reports;
   }
-  void deliver() {
-    view_.deliverPosted([this](uint32_t message) { dialog_.dispatch(message); });
-  }
   void startUpdateRun() {
-    dialog_.OnFlash();
+    session().flash();
     deliver();
     waitFor([this] { return pageView_.armed(); });
   }
@@ -78,7 +72,7 @@ struct RunCase {
   const char* name;
   const char* settingLines;
   const char* verdict;
-  app::Rgb background;
+  bool passes;
   int exitCode;
   const char* defect;
 };
@@ -88,16 +82,15 @@ class StationRun : public StationTest, public ::testing::WithParamInterface<RunC
 TEST_P(StationRun, ShowsTheVerdictReportsItAndEndsWithTheResultCode) {
   const RunCase& run = GetParam();
   writeSettings(stationSettings("SN8F2251", run.settingLines));
-  dialog_.OnInitDialog();
-  dialog_.OnFlash();
+  start();
+  session().flash();
   runWindowThreadUntilIdle();
 
-  const StatusState banner = view_.status(control::kResultBanner);
-  EXPECT_EQ(banner, (StatusState{run.verdict, colour::kWhite, run.background, 80}));
-  EXPECT_EQ(view_.shown(control::kResultBanner), true);
-  EXPECT_EQ(view_.status(control::kItemBox1),
-            (StatusState{run.verdict, colour::kWhite, run.background, 16}));
-  EXPECT_EQ(view_.status(control::kHint).text, "FW Update Finish");
+  const WindowState shown = view_.state();
+  EXPECT_EQ(shown.banner,
+            (Banner{run.passes ? BannerState::Passed : BannerState::Failed, run.verdict}));
+  EXPECT_EQ(shown.testItems[0], run.passes ? ItemState::Passed : ItemState::Failed);
+  EXPECT_EQ(shown.prompt, "FW Update Finish");
   EXPECT_EQ(traceTexts().front(), "============ Test Start ============");
   EXPECT_TRUE(tracedInOrder(
       {"============ Test Start ============", "Thread_Test() : call Equipment_Open(FALSE)",
@@ -107,17 +100,17 @@ TEST_P(StationRun, ShowsTheVerdictReportsItAndEndsWithTheResultCode) {
        "============  Test End  ============"}));
   EXPECT_EQ(reports(), (std::vector<Report>{{run.verdict, run.defect}}));
   std::string error;
-  const std::vector<app::JournalRow> rows = station_.journal()->query({}, error);
+  const std::vector<app::JournalRow> rows = station().journal()->query({}, error);
   ASSERT_EQ(rows.size(), 1u);
   const app::JournalRow& row = rows[0];
   EXPECT_EQ(row.program, "KorvelDIRuriveTool");
   EXPECT_EQ(row.chip, "SN8F2251");
-  EXPECT_EQ(row.imagePath, dialog_.page().imagePath());
-  EXPECT_EQ(row.checksumText, dialog_.page().checksumText());
+  EXPECT_EQ(row.imagePath, dialog().page().imagePath());
+  EXPECT_EQ(row.checksumText, dialog().page().checksumText());
   EXPECT_FALSE(row.devicePath.empty());
   EXPECT_EQ(row.runId.size(), 32u);
   // A failure says why under the banner until the next unit.
-  const std::string reason = view_.status(control::kStationStatus).text;
+  const std::string reason = shown.statusLine;
   if (run.exitCode == 0) {
     EXPECT_EQ(reason, "");
     EXPECT_EQ(row.errorCode, 0);
@@ -126,30 +119,29 @@ TEST_P(StationRun, ShowsTheVerdictReportsItAndEndsWithTheResultCode) {
     EXPECT_EQ(row.errorText, SnxISP_GetErrorMessage(static_cast<uint16_t>(row.errorCode)));
     EXPECT_EQ(reason, "Error " + std::to_string(row.errorCode) + ": " + row.errorText);
   }
-  EXPECT_FALSE(dialog_.page().busy());
-  dialog_.OnExit();
+  EXPECT_FALSE(dialog().page().busy());
+  session().exit();
   EXPECT_EQ(view_.endedWith(), run.exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothOutcomes, StationRun,
-                         ::testing::Values(RunCase{"Passed", "", "PASS", colour::kGreen, 0, "NA"},
+                         ::testing::Values(RunCase{"Passed", "", "PASS", true, 0, "NA"},
                                            RunCase{"WrongPassword", "ISPPassword=11111111\n",
-                                                   "FAIL", colour::kRed, -1, "MT01"}),
+                                                   "FAIL", false, -1, "MT01"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StationTest, WithoutTheUpdateItemARunPassesAtOnceAndTheStartSaysSo) {
   writeSettings("[TestItem]\nFW_Update=0\n");
-  dialog_.OnInitDialog();
-  EXPECT_NE(view_.status(control::kStationStatus).text.find("No test item is enabled"),
-            std::string::npos);
-  EXPECT_NE(view_.status(control::kStationStatus).text.find(settingsFile()), std::string::npos);
-  dialog_.OnFlash();
+  start();
+  EXPECT_NE(view_.state().statusLine.find("No test item is enabled"), std::string::npos);
+  EXPECT_NE(view_.state().statusLine.find(settingsFile()), std::string::npos);
+  session().flash();
   runWindowThreadUntilIdle();
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Passed, "PASS"}));
   EXPECT_EQ(reports(), (std::vector<Report>{{"PASS", "NA"}}));
   EXPECT_FALSE(pageView_.armed());
   EXPECT_FALSE(traced("============= Test_FW_Update"));
-  dialog_.OnExit();
+  session().exit();
   EXPECT_EQ(view_.endedWith(), 0) << "the exit status says what the banner says";
 }
 
@@ -159,10 +151,10 @@ TEST_F(StationTest, WithoutTheUpdateItemARunPassesAtOnceAndTheStartSaysSo) {
 // own test.
 TEST_F(StationTest, TheVerdictIsOnRecordBeforeTheBannerShowsIt) {
   writeSettings(stationSettings("SN8F2251"));
-  dialog_.OnInitDialog();
+  start();
   std::vector<std::string> rowsWhenShown;
-  view_.watchStatusTexts([&](int control, const std::string& text) {
-    if (control != control::kResultBanner || (text != "PASS" && text != "FAIL")) return;
+  view_.watchBanner([&](const Banner& banner) {
+    if (banner.state != BannerState::Passed && banner.state != BannerState::Failed) return;
     std::string error;
     const auto reader =
         app::Journal::open(folder_.file("Results.db"), error, app::JournalOpening::ExistingOnly);
@@ -170,9 +162,9 @@ TEST_F(StationTest, TheVerdictIsOnRecordBeforeTheBannerShowsIt) {
     for (const app::JournalRow& row : reader->query({}, error))
       rowsWhenShown.push_back(row.verdict);
   });
-  dialog_.OnFlash();
+  session().flash();
   runWindowThreadUntilIdle();
-  view_.watchStatusTexts({});
+  view_.watchBanner({});
   EXPECT_EQ(rowsWhenShown, std::vector<std::string>{"PASS"});
 }
 
@@ -181,73 +173,73 @@ TEST_F(StationTest, AJournalThatCannotBeOpenedStopsRunsAndSaysWhy) {
   writeSettings(stationSettings("SN8F2251"));
   std::filesystem::create_directories(
       folder_.file("Results.db"));  // a folder where the file should be
-  dialog_.OnInitDialog();
-  const std::string status = view_.status(control::kStationStatus).text;
+  start();
+  const std::string status = view_.state().statusLine;
   EXPECT_TRUE(status.starts_with("Cannot open the results journal: ")) << status;
   EXPECT_NE(status.find(folder_.file("Results.db")), std::string::npos) << status;
-  EXPECT_EQ(view_.status(control::kStationStatus).background, colour::kRed);
-  dialog_.OnFlash();
+  EXPECT_EQ(view_.state().statusTone, app::StatusTone::Problem);
+  session().flash();
   runWindowThreadUntilIdle();
   EXPECT_FALSE(traced("============ Test Start ============"));
-  EXPECT_EQ(station_.journal(), nullptr);
+  EXPECT_EQ(station().journal(), nullptr);
 }
 
 // Without settings a run would test nothing and pass: none starts.
 TEST_F(StationTest, WithoutASettingsFileNoRunStarts) {
-  dialog_.OnInitDialog();
-  const std::string status = view_.status(control::kStationStatus).text;
+  start();
+  const std::string status = view_.state().statusLine;
   EXPECT_NE(status.find("No settings file: " + settingsFile()), std::string::npos) << status;
   EXPECT_NE(status.find("Config.ini.example"), std::string::npos) << status;
-  dialog_.OnFlash();
+  session().flash();
   runWindowThreadUntilIdle();
   EXPECT_FALSE(traced("============ Test Start ============"));
   EXPECT_TRUE(reports().empty());
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "");
-  dialog_.OnExit();
+  EXPECT_EQ(view_.state().banner, std::nullopt);
+  session().exit();
   EXPECT_EQ(view_.endedWith(), -1);
 }
 
 TEST_F(StationTest, FlashTwiceAndSpaceDuringTheRunStartOneRun) {
   writeSettings(stationSettings("SN8F2251"));
-  dialog_.OnInitDialog();
-  dialog_.OnFlash();
-  dialog_.OnFlash();
+  start();
+  session().flash();
+  session().flash();
   deliver();
-  EXPECT_TRUE(station_.xPreTranslateMessage(key::VK_SPACE));
+  EXPECT_TRUE(press(station::key::VK_SPACE));
   runWindowThreadUntilIdle();
   EXPECT_EQ(reports().size(), 1u);
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Passed, "PASS"}));
 }
 
 // A run that gave up leaves the engine programming: no second run may start
 // on it until the update page has seen it end.
 TEST_F(StationTest, AVerdictThatNeverComesFailsTheRunAndAStartIsRefusedUntilTheUpdateEnds) {
   writeSettings(stationSettings("SN8F2251"));
-  dialog_.OnInitDialog();
+  start();
   startUpdateRun();  // the page's poll timer is not served: no verdict comes
-  advanceClockUntil([this] { return !station_.runActive(); });
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "FAIL");
-  EXPECT_EQ(view_.status(control::kItemBox1).text, "FAIL");
+  advanceClockUntil([this] { return !station().runActive(); });
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Failed, "FAIL"}));
+  EXPECT_EQ(view_.state().testItems[0], ItemState::Failed);
   EXPECT_EQ(reports(), (std::vector<Report>{{"FAIL", "MT01"}}));
-  ASSERT_TRUE(dialog_.page().busy());
+  ASSERT_TRUE(dialog().page().busy());
 
-  dialog_.OnFlash();
+  session().flash();
   deliver();
-  EXPECT_FALSE(station_.runActive());
+  EXPECT_FALSE(station().runActive());
   EXPECT_TRUE(
       traced("qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]"));
   ASSERT_FALSE(view_.messages().empty());
   EXPECT_EQ(view_.messages().back().icon, app::MessageIcon::Warning);
 
-  while (dialog_.page().busy()) {
-    dialog_.page().OnTimer();
+  while (dialog().page().busy()) {
+    session().pollUpdate();
     deliver();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  dialog_.OnFlash();
+  session().flash();
   runWindowThreadUntilIdle();
   EXPECT_EQ(reports().size(), 2u);
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Passed, "PASS"}));
 }
 
 struct KeyCase {
@@ -264,9 +256,9 @@ TEST_P(KeyFilter, TracesActsAndSwallowsAsTheTableSays) {
   const KeyCase& expected = GetParam();
   const station::KeyDecision decision = station::decideKey(expected.key);
   EXPECT_EQ(decision.action, expected.action);
-  dialog_.OnInitDialog();
+  start();
   diag::ClearTrace();
-  EXPECT_EQ(station_.xPreTranslateMessage(expected.key), expected.swallowed);
+  EXPECT_EQ(press(expected.key), expected.swallowed);
   if (expected.traceLine == nullptr) {
     EXPECT_TRUE(traceTexts().empty());
   } else {
@@ -276,65 +268,68 @@ TEST_P(KeyFilter, TracesActsAndSwallowsAsTheTableSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyFilter,
-    ::testing::Values(
-        KeyCase{"Escape", key::VK_ESCAPE, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_ESCAPE]",
-                station::KeyAction::None, true},
-        KeyCase{"Space", key::VK_SPACE, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_SPACE]",
-                station::KeyAction::StartRun, true},
-        KeyCase{"F2", key::VK_F2, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2]",
-                station::KeyAction::StartUsbTest, false},
-        KeyCase{"F8", key::VK_F8, "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F8]",
-                station::KeyAction::ToggleDebugWindow, true},
-        KeyCase{"F1", key::VK_F1, nullptr, station::KeyAction::None, false},
-        KeyCase{"LetterA", 'A', nullptr, station::KeyAction::None, false}),
+    ::testing::Values(KeyCase{"Escape", station::key::VK_ESCAPE,
+                              "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_ESCAPE]",
+                              station::KeyAction::None, true},
+                      KeyCase{"Space", station::key::VK_SPACE,
+                              "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_SPACE]",
+                              station::KeyAction::StartRun, true},
+                      KeyCase{"F2", station::key::VK_F2,
+                              "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2]",
+                              station::KeyAction::StartUsbTest, false},
+                      KeyCase{"F8", station::key::VK_F8,
+                              "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F8]",
+                              station::KeyAction::ToggleDebugWindow, true},
+                      KeyCase{"F1", station::key::VK_F1, nullptr, station::KeyAction::None, false},
+                      KeyCase{"LetterA", 'A', nullptr, station::KeyAction::None, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StationTest, SpaceInTheWizardStartsNothing) {
   writeSettings("[SETTING]\nWizard=1\n");
-  dialog_.OnInitDialog();
-  EXPECT_TRUE(station_.xPreTranslateMessage(key::VK_SPACE));
-  EXPECT_TRUE(view_.postedMessages().empty());
+  start();
+  EXPECT_TRUE(press(station::key::VK_SPACE));
+  EXPECT_EQ(view_.posted().waiting(), 0u);
 }
 
 TEST_F(StationTest, SpaceStartsARunOnlyWithoutShopFloorControlOrADoneUsbItem) {
-  dialog_.OnInitDialog();
-  station_.flags().bTestUSBDone = true;
-  station_.xPreTranslateMessage(key::VK_SPACE);
-  EXPECT_TRUE(view_.postedMessages().empty());
-  station_.flags().bTestUSBDone = false;
-  dialog_.OnEnableSfc(true);
-  station_.xPreTranslateMessage(key::VK_SPACE);
-  EXPECT_TRUE(view_.postedMessages().empty());
-  dialog_.OnEnableSfc(false);
-  station_.xPreTranslateMessage(key::VK_SPACE);
-  EXPECT_EQ(view_.postedMessages(), std::vector<uint32_t>{app::message::UM_CALL_THREAD_TEST});
+  start();
+  deliver();
+  station().flags().bTestUSBDone = true;
+  press(station::key::VK_SPACE);
+  EXPECT_EQ(view_.posted().waiting(), 0u);
+  station().flags().bTestUSBDone = false;
+  session().enableShopFloorControl(true);
+  press(station::key::VK_SPACE);
+  EXPECT_EQ(view_.posted().waiting(), 0u);
+  session().enableShopFloorControl(false);
+  press(station::key::VK_SPACE);
+  EXPECT_EQ(view_.posted().waiting(), 1u) << "the run's start";
 }
 
-TEST_F(StationTest, TheSpaceButtonPostsTheKeyAndF8TogglesTheDebugWindow) {
-  dialog_.OnInitDialog();
-  station_.OnSpaceButton();
-  EXPECT_EQ(view_.postedKeys(), std::vector<uint32_t>{key::VK_SPACE});
-  EXPECT_EQ(view_.enabled(control::kSpace), false);
-  EXPECT_EQ(view_.enabled(control::kCheck), false);
-  deliver();  // the posted key passes the filter and asks for a run
-  EXPECT_EQ(view_.postedMessages(), std::vector<uint32_t>{app::message::UM_CALL_THREAD_TEST});
+TEST_F(StationTest, TheSpaceButtonActsAsTheKeyAndF8TogglesTheDebugWindow) {
+  writeSettings(stationSettings("SN8F2251"));
+  start();
+  session().spaceButton();
+  EXPECT_EQ(view_.state().startButtonsEnabled, false);
+  EXPECT_FALSE(station().runActive()) << "the key is handled on the window thread's next turn";
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(reports(), (std::vector<Report>{{"PASS", "NA"}}));
 
-  station_.xPreTranslateMessage(key::VK_F8);
-  EXPECT_TRUE(view_.debugWindowShown());
-  station_.xPreTranslateMessage(key::VK_F8);
-  EXPECT_FALSE(view_.debugWindowShown());
+  press(station::key::VK_F8);
+  EXPECT_TRUE(views_.traceView.windowShown());
+  press(station::key::VK_F8);
+  EXPECT_FALSE(views_.traceView.windowShown());
 }
 
-TEST_F(StationTest, F2OutsideARunColoursItemBoxTwoWithoutWaiting) {
-  dialog_.OnInitDialog();
-  EXPECT_FALSE(station_.xPreTranslateMessage(key::VK_F2));
-  EXPECT_EQ(view_.status(control::kItemBox2).textColour, colour::kBlue);
-  EXPECT_EQ(view_.status(control::kItemBox2).background, colour::kYellow);
+TEST_F(StationTest, F2OutsideARunMarksItemTwoRunningWithoutWaiting) {
+  start();
+  EXPECT_FALSE(press(station::key::VK_F2));
+  EXPECT_EQ(view_.state().testItems[1], ItemState::Running);
   EXPECT_TRUE(tracedInOrder({"qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2]",
                              "qib++: CTavrelDlg::xPreTranslateMessage(): [VK_F2 : call Test_USB()]",
                              "============= Test_USB"}));
-  EXPECT_FALSE(station_.usbWaiting());
-  EXPECT_FALSE(station_.flags().bTestUSBBusy);
+  EXPECT_FALSE(station().usbWaiting());
+  EXPECT_FALSE(station().flags().bTestUSBBusy);
   EXPECT_FALSE(traced("============= Test_USB: [ gParam.xUSB.m_lpDeviceInfo == NULL ]"));
 }
 
@@ -342,19 +337,19 @@ TEST_F(StationTest, F2OutsideARunColoursItemBoxTwoWithoutWaiting) {
 // completion message waited behind it and a good run could read FAIL.
 TEST_F(StationTest, F2DuringARunWaitsBesideTheWindowThreadAndTheRunStillPasses) {
   writeSettings(stationSettings("SN8F2251"));
-  dialog_.OnInitDialog();
+  start();
   startUpdateRun();
-  EXPECT_FALSE(station_.xPreTranslateMessage(key::VK_F2));
-  EXPECT_TRUE(station_.flags().bTestUSBBusy);
-  EXPECT_FALSE(station_.xPreTranslateMessage(key::VK_F2));  // busy: no second USB item
+  EXPECT_FALSE(press(station::key::VK_F2));
+  EXPECT_TRUE(station().flags().bTestUSBBusy);
+  EXPECT_FALSE(press(station::key::VK_F2));  // busy: no second USB item
   runWindowThreadUntilIdle();
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Passed, "PASS"}));
 
-  advanceClockUntil([this] { return !station_.usbWaiting(); });
+  advanceClockUntil([this] { return !station().usbWaiting(); });
   deliver();
-  EXPECT_EQ(view_.status(control::kItemBox2).text, "No Device");
+  EXPECT_EQ(view_.state().testItems[1], ItemState::NoDevice);
   EXPECT_TRUE(traced("============= Test_USB: [ gParam.xUSB.m_lpDeviceInfo == NULL ]"));
-  EXPECT_FALSE(station_.flags().bTestUSBBusy);
+  EXPECT_FALSE(station().flags().bTestUSBBusy);
 }
 
 struct PlugInCase {
@@ -370,30 +365,29 @@ class PlugIn : public StationTest, public ::testing::WithParamInterface<PlugInCa
 TEST_P(PlugIn, TurnsTheIndicatorGreenAndResetsTheDisplayOnlyWhenIdle) {
   const PlugInCase& plugIn = GetParam();
   writeSettings(std::string(kKeyboardSettings) + plugIn.extraSettings);
-  dialog_.OnInitDialog();
-  view_.setStatusText(control::kItemBox1, "FAIL");
-  station::StationFlags& flags = station_.flags();
+  start();
+  view_.showTestItem(0, ItemState::Failed);
+  station::StationFlags& flags = station().flags();
   flags.bTestRunning = plugIn.running;
   flags.bTestDIRuriveBusy = plugIn.updateBusy;
   flags.bTestUSBBusy = plugIn.usbBusy;
   flags.bTestUSBDone = plugIn.usbDone;
 
-  EXPECT_EQ(station_.UmDeviceManager(station::kDeviceManagerCode, station::kPlugIn), 0);
-  EXPECT_EQ(view_.status(control::kUsbIndicator).background, colour::kGreen);
+  EXPECT_EQ(station().UmDeviceManager(station::kDeviceManagerCode, station::kPlugIn), 0);
+  EXPECT_EQ(view_.state().usbIndicator, UsbIndicator::Present);
   EXPECT_TRUE(traced("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]"));
   const bool reset = plugIn.bannerText != nullptr;
   EXPECT_EQ(traced("[ Reset UI ]"), reset);
-  EXPECT_EQ(view_.status(control::kItemBox1).text, reset ? "" : "FAIL");
+  EXPECT_EQ(view_.state().testItems[0], reset ? ItemState::Idle : ItemState::Failed);
   if (reset) {
-    EXPECT_EQ(view_.status(control::kResultBanner),
-              (StatusState{plugIn.bannerText, colour::kBlack, colour::kYellow, 36}));
+    EXPECT_EQ(view_.state().banner, (Banner{BannerState::Ready, plugIn.bannerText}));
   }
-  EXPECT_EQ(dialog_.m_hEventTestCompleteUSB.signalled(), plugIn.signalsUsbItem);
+  EXPECT_EQ(dialog().m_hEventTestCompleteUSB.signalled(), plugIn.signalsUsbItem);
   EXPECT_EQ(flags.bTestUSBDone.load(), plugIn.usbDone || plugIn.signalsUsbItem);
   const bool shopFloor = std::string(plugIn.extraSettings).find("EnableSFC=1") != std::string::npos;
-  EXPECT_EQ(view_.enabled(control::kSpace), reset && !shopFloor);
+  EXPECT_EQ(view_.state().startButtonsEnabled, reset && !shopFloor);
   if (reset && shopFloor) {
-    EXPECT_EQ(view_.text(control::kBarcode), "");
+    EXPECT_EQ(view_.state().scan, "");
   }
 }
 
@@ -410,29 +404,31 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StationTest, PlugOutDuringARunMarksItAndPostsEscapeAndOtherCodesAreIgnored) {
+TEST_F(StationTest, PlugOutDuringARunMarksItAndPressesEscapeAndOtherCodesAreIgnored) {
   writeSettings(kKeyboardSettings);
-  dialog_.OnInitDialog();
-  station_.flags().bTestUSBDone = true;
-  station_.UmDeviceManager(station::kDeviceManagerCode, station::kPlugOut);
-  EXPECT_TRUE(view_.postedKeys().empty());  // idle: no Escape
-  EXPECT_FALSE(station_.flags().bTestUSBDone);
+  start();
+  deliver();
+  station().flags().bTestUSBDone = true;
+  station().UmDeviceManager(station::kDeviceManagerCode, station::kPlugOut);
+  EXPECT_EQ(view_.posted().waiting(), 0u) << "idle: no Escape";
+  EXPECT_FALSE(station().flags().bTestUSBDone);
 
-  station_.flags().bTestRunning = true;
-  station_.UmDeviceManager(station::kDeviceManagerCode, station::kPlugOut);
-  EXPECT_TRUE(station_.flags().bPlugOutInTest);
-  EXPECT_EQ(view_.postedKeys(), std::vector<uint32_t>{key::VK_ESCAPE});
-  EXPECT_EQ(view_.status(control::kUsbIndicator).background, colour::kRed);
-  EXPECT_EQ(view_.enabled(control::kCheck), false);
+  station().flags().bTestRunning = true;
+  station().UmDeviceManager(station::kDeviceManagerCode, station::kPlugOut);
+  EXPECT_TRUE(station().flags().bPlugOutInTest);
+  EXPECT_EQ(view_.state().usbIndicator, UsbIndicator::Absent);
+  EXPECT_EQ(view_.state().startButtonsEnabled, false);
   const std::string separator(97, ' ');
   EXPECT_TRUE(tracedInOrder(
       {separator, "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]", separator}));
+  deliver();  // Escape passes the key filter, which keeps the window open
+  EXPECT_TRUE(traced("qib++: CTavrelDlg::xPreTranslateMessage(): [VK_ESCAPE]"));
 
   diag::ClearTrace();
-  station_.UmDeviceManager(1, station::kPlugIn);
+  station().UmDeviceManager(1, station::kPlugIn);
   EXPECT_TRUE(traceTexts().empty());
-  EXPECT_EQ(view_.status(control::kUsbIndicator).background, colour::kRed);
-  station_.UmDeviceManager(station::kDeviceManagerCode, station::kDeviceManager886);
+  EXPECT_EQ(view_.state().usbIndicator, UsbIndicator::Absent);
+  station().UmDeviceManager(station::kDeviceManagerCode, station::kDeviceManager886);
   EXPECT_TRUE(traced("qib++: CTavrelDlg::UmDeviceManager(): [USB: 886]"));
 }
 
@@ -442,7 +438,7 @@ struct NoticeCase {
   platform::UsbDeviceEvent event;
   const char* deviceName;
   const char* firstTraceLine;  // nullptr: ignored
-  app::Rgb indicator;
+  UsbIndicator indicator;
   const char* hint;
   const char* managerLine;  // the posted UM_DEVICE_MANAGER's line; nullptr: none
 };
@@ -452,16 +448,16 @@ class DeviceNotice : public StationTest, public ::testing::WithParamInterface<No
 TEST_P(DeviceNotice, FollowsTheNameRules) {
   const NoticeCase& notice = GetParam();
   writeSettings(notice.settings);
-  dialog_.OnInitDialog();  // the keyboard is absent: indicator yellow, hint to plug it in
+  start();  // the keyboard is absent: indicator yellow, hint to plug it in
   diag::ClearTrace();
-  station_.OnDeviceChange({notice.event, notice.deviceName});
+  station().OnDeviceChange({notice.event, notice.deviceName});
   if (notice.firstTraceLine == nullptr) {
     EXPECT_TRUE(traceTexts().empty());
   } else {
     EXPECT_EQ(traceTexts().front(), diag::formatText(notice.firstTraceLine, notice.deviceName));
   }
-  EXPECT_EQ(view_.status(control::kUsbIndicator).background, notice.indicator);
-  EXPECT_EQ(view_.status(control::kHint).text, notice.hint);
+  EXPECT_EQ(view_.state().usbIndicator, notice.indicator);
+  EXPECT_EQ(view_.state().prompt, notice.hint);
   deliver();
   if (notice.managerLine != nullptr) {
     EXPECT_TRUE(traced(notice.managerLine));
@@ -477,28 +473,28 @@ INSTANTIATE_TEST_SUITE_P(
     Notices, DeviceNotice,
     ::testing::Values(NoticeCase{"TargetInLowerCase", kKeyboardSettings, kArrival, kTargetName,
                                  "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]",
-                                 colour::kGreen, "Press \"Space\" to Start",
+                                 UsbIndicator::Present, "Press \"Space\" to Start",
                                  "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]"},
                       NoticeCase{"AnotherDevice", kKeyboardSettings, kArrival, kOtherName,
                                  "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]",
-                                 colour::kYellow, "to Plug in Device...", nullptr},
+                                 UsbIndicator::Waiting, "to Plug in Device...", nullptr},
                       NoticeCase{"TargetRemoved", kKeyboardSettings, kRemoval, kTargetName,
                                  "qib++: CTavrelDlg::OnDeviceChange(): [Plug-Out : %s]",
-                                 colour::kRed, "to Plug in Device...",
+                                 UsbIndicator::Absent, "to Plug in Device...",
                                  "qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]"},
                       NoticeCase{"NoHashInTheName", kKeyboardSettings, kArrival,
-                                 "USB\\VID_0C45&PID_7300", nullptr, colour::kYellow,
+                                 "USB\\VID_0C45&PID_7300", nullptr, UsbIndicator::Waiting,
                                  "to Plug in Device...", nullptr},
                       NoticeCase{"IdentifiersZero", "[Equipment]\nbUSB=1\n", kArrival, kTargetName,
                                  "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]",
-                                 colour::kYellow, "to Plug in Device...", nullptr}),
+                                 UsbIndicator::Waiting, "to Plug in Device...", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StationTest, CheckFwWithoutAKeyboardShowsAnEmptyVersion) {
   writeSettings(kKeyboardSettings);
-  dialog_.OnInitDialog();
-  station_.OnCheckFw();
-  EXPECT_EQ(view_.status(control::kHint).text, "FW Version:");
+  start();
+  session().checkFirmware();
+  EXPECT_EQ(view_.state().prompt, "FW Version:");
 }
 
 }  // namespace

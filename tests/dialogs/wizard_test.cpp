@@ -11,34 +11,16 @@
 #include <map>
 #include <thread>
 
-#include "app/dialog/dialog_ids.h"
 #include "app/main_dialog/desktop_simulation.h"
 #include "app/wizard/wizard_strings.h"
+#include "station/key_filter.h"
 #include "tests/dialogs/desktop_fixture.h"
 #include "tests/platform/fake_hidraw/sysfs_files.h"
 
 namespace dialogtest {
 namespace {
 
-namespace control = app::control;
-namespace page = app::wizard_page;
-
-// The three page windows, as the step shows and hides them.
-class RecordingWizardPages final : public app::WizardView {
- public:
-  void createWizardPages() override { created_ = true; }
-  void showWizardPage(int dialog, bool shown) override { shown_[dialog] = shown; }
-
-  bool created() const { return created_; }
-  bool shown(int dialog) const {
-    const auto found = shown_.find(dialog);
-    return found != shown_.end() && found->second;
-  }
-
- private:
-  bool created_ = false;
-  std::map<int, bool> shown_;
-};
+using app::WizardPage;
 
 std::filesystem::path powerSupplies() {
   return std::filesystem::path(systemRoot()) / "sys/class/power_supply";
@@ -61,11 +43,6 @@ class Wizard : public DesktopLogic {
     writeSupply("BAT0", {{"type", "Battery"}, {"status", online ? "Charging" : "Discharging"}});
   }
 
-  void start() {
-    dialog_.OnInitDialog();
-    wizard_.OnInitDialog();
-  }
-
   // The end user's wizard over simulated keyboards of SN8F2251.
   void startWizardOnSimulatedKeyboard(std::vector<std::string> simSettings = {}) {
     const std::string image = simulate("SN8F2251", std::move(simSettings));
@@ -77,63 +54,67 @@ class Wizard : public DesktopLogic {
     start();
   }
 
-  // The page the user sees; "" for none or more than one.
+  // The page the user sees; "" for none, or a wizard page and the update
+  // page at once.
   std::string showing() const {
-    std::vector<std::string> shown;
-    if (pages_.shown(page::kWelcome)) shown.push_back("welcome");
-    if (pages_.shown(page::kAcWarning)) shown.push_back("AC warning");
-    if (pages_.shown(page::kContinue)) shown.push_back("continue");
-    if (pageView_.pageShown()) shown.push_back("update");
-    return shown.size() == 1 ? shown.front() : "";
+    const std::optional<WizardPage> page = view_.state().wizardPage;
+    const bool update = pageView_.pageShown();
+    if (!page || update != (*page == WizardPage::Update)) return "";
+    switch (*page) {
+      case WizardPage::Welcome:
+        return "welcome";
+      case WizardPage::AcWarning:
+        return "AC warning";
+      case WizardPage::Continue:
+        return "continue";
+      case WizardPage::Update:
+        return "update";
+    }
+    return "";
   }
 
   std::pair<std::string, std::string> labels() const {
-    return {view_.text(control::kNext).value_or("Next"),
-            view_.text(control::kExit).value_or("Exit")};
+    const WindowState shown = view_.state();
+    return {shown.nextLabel.empty() ? "Next" : shown.nextLabel,
+            shown.exitLabel.empty() ? "Exit" : shown.exitLabel};
   }
 
-  RecordingWizardPages pages_;
-  app::Wizard wizard_{dialog_, view_, pages_};
+  app::Wizard& wizard() { return session().wizard(); }
 };
 
 TEST_F(Wizard, WizardModeShowsTheWelcomePageButtonsOneAndTwoAndNoStationControls) {
   writeSettings("[SETTING]\nWizard=1\n");
   start();
-  EXPECT_TRUE(wizard_.endUserMode());
-  EXPECT_TRUE(pages_.created());
+  EXPECT_TRUE(wizard().endUserMode());
+  ASSERT_TRUE(view_.state().layout);
+  EXPECT_TRUE(view_.state().layout->endUserWizard);
   EXPECT_EQ(showing(), "welcome");
-  EXPECT_EQ(wizard_.pageIndex(), 0);
-  EXPECT_EQ(view_.shown(control::kNext), true);
-  EXPECT_EQ(view_.shown(control::kExit), true);
-  for (const int station :
-       {control::kResultBanner, control::kFlash, control::kUsbIndicator, control::kSelect}) {
-    EXPECT_EQ(view_.shown(station), false) << station;
-  }
-  EXPECT_EQ(dialog_.settings().testItem.fwUpdate, 1) << "the wizard's run always updates";
+  EXPECT_EQ(wizard().pageIndex(), 0);
+  EXPECT_EQ(dialog().settings().testItem.fwUpdate, 1) << "the wizard's run always updates";
 }
 
 TEST_F(Wizard, OnMainsThreeNextsReachTheUpdatePageAndAFourthEndsTheProgram) {
   onMains(true);
   writeSettings("[SETTING]\nWizard=1\n");
   start();
-  wizard_.OnNext();
+  session().next();
   EXPECT_EQ(showing(), "AC warning");
-  EXPECT_EQ(wizard_.pageIndex(), 1);
+  EXPECT_EQ(wizard().pageIndex(), 1);
   EXPECT_EQ(labels(), std::make_pair(std::string("Next"), std::string("Exit")));
-  wizard_.OnNext();
+  session().next();
   EXPECT_EQ(showing(), "continue");
-  EXPECT_EQ(wizard_.pageIndex(), 2);
+  EXPECT_EQ(wizard().pageIndex(), 2);
   EXPECT_EQ(labels(), std::make_pair(std::string("Yes"), std::string("No")));
   EXPECT_TRUE(view_.messages().empty());
-  wizard_.OnNext();
+  session().next();
   EXPECT_EQ(showing(), "update");
-  EXPECT_EQ(wizard_.pageIndex(), 3);
+  EXPECT_EQ(wizard().pageIndex(), 3);
   EXPECT_EQ(labels(), std::make_pair(std::string("Yes"), std::string("No")));
   // "Yes" asks for a test run exactly as the Flash button does.
-  EXPECT_EQ(view_.postedMessages(), std::vector<uint32_t>{app::message::UM_CALL_THREAD_TEST});
+  EXPECT_EQ(view_.posted().waiting(), 1u);
   EXPECT_FALSE(view_.endedWith());
 
-  wizard_.OnNext();  // no run was let start: nothing is busy
+  session().next();  // no run was let start: nothing is busy
   EXPECT_EQ(view_.endedWith(), -1);
 }
 
@@ -142,11 +123,11 @@ TEST_F(Wizard, OnBatteryTheMessageAndTheWelcomePageComeBackEachTime) {
   writeSettings("[SETTING]\nWizard=1\n");
   start();
   for (int attempt = 1; attempt <= 2; ++attempt) {
-    wizard_.OnNext();
+    session().next();
     ASSERT_EQ(showing(), "AC warning");
-    wizard_.OnNext();
+    session().next();
     EXPECT_EQ(showing(), "welcome") << attempt;
-    EXPECT_EQ(wizard_.pageIndex(), 0);
+    EXPECT_EQ(wizard().pageIndex(), 0);
     EXPECT_EQ(labels(), std::make_pair(std::string("Next"), std::string("Exit")));
     ASSERT_EQ(view_.messages().size(), static_cast<std::size_t>(attempt));
     const app::MessageBoxRequest message = view_.messages().back();
@@ -157,11 +138,11 @@ TEST_F(Wizard, OnBatteryTheMessageAndTheWelcomePageComeBackEachTime) {
     EXPECT_EQ(message.icon, app::MessageIcon::None);
     EXPECT_EQ(message.buttons, app::MessageButtons::Ok);
   }
-  EXPECT_TRUE(view_.postedMessages().empty()) << "no update on battery";
+  EXPECT_EQ(view_.posted().waiting(), 0u) << "no update on battery";
 
   onMains(true);  // the user plugs the adapter in
-  wizard_.OnNext();
-  wizard_.OnNext();
+  session().next();
+  session().next();
   EXPECT_EQ(showing(), "continue");
   EXPECT_EQ(view_.messages().size(), 2u);
 }
@@ -177,10 +158,10 @@ TEST_P(PowerCheckPasses, OnAnUnknownOrUnreadableStatus) {
     fake_hidraw::writeTextFile(powerSupplies(), "not a folder\n");
   }
   start();
-  wizard_.OnNext();
-  wizard_.OnNext();
+  session().next();
+  session().next();
   EXPECT_EQ(showing(), "continue");
-  EXPECT_EQ(wizard_.pageIndex(), 2);
+  EXPECT_EQ(wizard().pageIndex(), 2);
   EXPECT_TRUE(view_.messages().empty());
 }
 
@@ -194,71 +175,61 @@ TEST_F(Wizard, NoOnTheContinuePageEndsWithMinusOne) {
   onMains(true);
   writeSettings("[SETTING]\nWizard=1\n");
   start();
-  wizard_.OnNext();
-  wizard_.OnNext();
+  session().next();
+  session().next();
   ASSERT_EQ(labels().second, "No");
-  dialog_.OnExit();
+  session().exit();
   EXPECT_EQ(view_.endedWith(), -1);  // 255 as the process's status
 }
 
 TEST_F(Wizard, YesUpdatesTheSimulatedKeyboardNextIsIgnoredWhileItRunsAndFinishEndsWithZero) {
   onMains(true);
   startWizardOnSimulatedKeyboard();
-  wizard_.OnNext();
-  wizard_.OnNext();
-  wizard_.OnNext();  // "Yes"
+  session().next();
+  session().next();
+  session().next();  // "Yes"
   EXPECT_EQ(showing(), "update");
-  EXPECT_EQ(view_.enabled(control::kNext), false);
-  EXPECT_EQ(view_.enabled(control::kExit), false);
+  EXPECT_EQ(view_.state().wizardButtonsEnabled, false);
+  EXPECT_FALSE(press(station::key::VK_RETURN)) << "Enter presses no disabled button";
 
-  view_.deliverPosted([this](uint32_t message) { dialog_.dispatch(message); });
+  deliver();
   while (!pageView_.armed()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-  ASSERT_TRUE(dialog_.page().busy());
-  wizard_.OnNext();
+  ASSERT_TRUE(dialog().page().busy());
+  session().next();
   EXPECT_FALSE(view_.endedWith());
-  EXPECT_EQ(wizard_.pageIndex(), 3);
+  EXPECT_EQ(wizard().pageIndex(), 3);
 
   runWindowThreadUntilIdle();
   EXPECT_EQ(pageView_.statusText(), "Download Passed!");
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
+  EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Passed, "PASS"}));
   EXPECT_EQ(labels(), std::make_pair(std::string("Finish"), std::string("Exit")));
-  EXPECT_EQ(view_.enabled(control::kNext), true);
-  wizard_.OnNext();  // "Finish"
+  EXPECT_EQ(view_.state().wizardButtonsEnabled, true);
+  EXPECT_TRUE(press(station::key::VK_RETURN));  // Enter presses "Finish"
   EXPECT_EQ(view_.endedWith(), 0);
 }
 
 TEST_F(Wizard, FinishAfterAFailedUpdateEndsWithMinusOne) {
   onMains(true);
   startWizardOnSimulatedKeyboard({"password=11111111"});
-  wizard_.OnNext();
-  wizard_.OnNext();
-  wizard_.OnNext();
+  session().next();
+  session().next();
+  session().next();
   runWindowThreadUntilIdle();
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "FAIL");
+  EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Failed, "FAIL"}));
   EXPECT_EQ(labels(), std::make_pair(std::string("Finish"), std::string("Exit")));
-  wizard_.OnNext();
+  session().next();
   EXPECT_EQ(view_.endedWith(), -1);
 }
 
 TEST_F(Wizard, DefaultModeNextChangesNoVisibleControlAndStartsNothing) {
   onMains(false);
   start();
-  EXPECT_FALSE(wizard_.endUserMode());
-  const auto visible = [this] {
-    std::map<int, std::optional<bool>> shown;
-    for (const int id : {control::kNext, control::kExit, control::kResultBanner, control::kFlash,
-                         control::kUsbIndicator, control::kSelect, control::kFileName}) {
-      shown[id] = view_.shown(id);
-    }
-    return shown;
-  };
-  const auto before = visible();
-  for (int press = 0; press < 3; ++press) wizard_.OnNext();
-  EXPECT_EQ(visible(), before);
-  EXPECT_FALSE(pages_.created()) << "the pages exist only as objects";
-  EXPECT_NE(view_.shown(control::kNext), true);
-  EXPECT_NE(view_.shown(control::kExit), true);
-  EXPECT_TRUE(view_.postedMessages().empty()) << "the update page starts nothing by itself";
+  EXPECT_FALSE(wizard().endUserMode());
+  EXPECT_FALSE(view_.state().layout->endUserWizard) << "the pages exist only as objects";
+  deliver();
+  for (int step = 0; step < 3; ++step) session().next();
+  EXPECT_EQ(view_.posted().waiting(), 0u) << "the update page starts nothing by itself";
+  EXPECT_FALSE(press(station::key::VK_RETURN)) << "Enter is no Next outside the wizard";
 }
 
 TEST_F(Wizard, SimulateLetsAnyoneTryTheWizardWithoutAKeyboard) {
@@ -268,13 +239,12 @@ TEST_F(Wizard, SimulateLetsAnyoneTryTheWizardWithoutAKeyboard) {
   auto simulation =
       app::startDesktopSimulation({true, true, {}}, app::readSettings(settingsFile()), error);
   ASSERT_TRUE(simulation) << error;
-  dialog_.useSimulation(simulation->setup);
-  start();
+  start(simulation->setup);
   EXPECT_EQ(showing(), "welcome");
-  for (int press = 0; press < 3; ++press) wizard_.OnNext();
+  for (int step = 0; step < 3; ++step) session().next();
   runWindowThreadUntilIdle();
-  EXPECT_EQ(view_.status(control::kResultBanner).text, "PASS");
-  wizard_.OnNext();
+  EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Passed, "PASS"}));
+  session().next();
   EXPECT_EQ(view_.endedWith(), 0);
 }
 

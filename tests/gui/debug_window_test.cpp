@@ -23,12 +23,15 @@
 #include "gui/main_window.h"
 #include "temporary_folder.h"
 #include "tests/gui/serve_events.h"
+#include "tests/gui/trace_window.h"
 
 namespace {
 
 using diag::TraceColumn;
 
 using guitest::processEventsUntil;
+
+using guitest::TraceWindow;
 
 class DebugWindow : public ::testing::Test {
  protected:
@@ -46,7 +49,8 @@ class DebugWindow : public ::testing::Test {
 };
 
 TEST_F(DebugWindow, ShowsTheRingsCellsInWhiteOnTealOnceItIsShown) {
-  gui::DebugDlg window(ring_, nullptr);
+  TraceWindow trace(ring_, nullptr);
+  gui::DebugDlg& window = trace.window;
   uint8_t bytes[40];
   for (uint8_t i = 0; i < sizeof bytes; ++i) bytes[i] = i;
   ring_.appendDump(0, bytes, sizeof bytes);
@@ -106,7 +110,8 @@ TEST_F(DebugWindow, ShowsTheRingsCellsInWhiteOnTealOnceItIsShown) {
 TEST_F(DebugWindow, DoubleClickSavesRightDoubleClickClears) {
   QWidget station;
   station.setWindowTitle("Station 7");
-  gui::DebugDlg window(ring_, &station);
+  TraceWindow trace(ring_, &station);
+  gui::DebugDlg& window = trace.window;
   window.show();
   QApplication::processEvents();
 
@@ -137,8 +142,9 @@ TEST_F(DebugWindow, DoubleClickSavesRightDoubleClickClears) {
 }
 
 TEST_F(DebugWindow, TogglesAndIgnoresF1) {
-  gui::DebugDlg window(ring_, nullptr);
-  window.toggleShown();
+  TraceWindow trace(ring_, nullptr);
+  gui::DebugDlg& window = trace.window;
+  trace.logic.toggleShown();
   EXPECT_TRUE(window.isVisible());
   // F1 is taken and ends there: it goes on to no other window.
   QKeyEvent help(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
@@ -146,7 +152,7 @@ TEST_F(DebugWindow, TogglesAndIgnoresF1) {
   EXPECT_TRUE(help.isAccepted());
   QApplication::processEvents();
   EXPECT_TRUE(window.isVisible());
-  window.toggleShown();
+  trace.logic.toggleShown();
   EXPECT_TRUE(window.isHidden());
 }
 
@@ -154,9 +160,9 @@ TEST_F(DebugWindow, KeepsItsRectangleAcrossACloseAndANewStart) {
   test_support::writeBytes(folder_.file("Config.ini"), "[SETTING]\nChipName=SN8F2251\n");
   std::optional<int> endedWith;
   {
-    gui::CTavrelDlg station({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+    gui::CTavrelDlg station(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                             [&](int code) { endedWith = code; });
-    station.initialise(std::nullopt);
+    station.initialise();
     ASSERT_NE(station.debugWindow(), nullptr);
     EXPECT_EQ(station.debugWindow()->geometry(), QRect(542, 449, 740, 315)) << "the defaults";
     station.debugWindow()->setGeometry(100, 120, 600, 300);
@@ -164,8 +170,8 @@ TEST_F(DebugWindow, KeepsItsRectangleAcrossACloseAndANewStart) {
     EXPECT_EQ(endedWith, -1);
     EXPECT_EQ(app::readDebugWindowRect(), (app::WindowRect{100, 120, 700, 420}));
   }
-  gui::CTavrelDlg station({"KorvelDIRuriveTool", {1, 0, 0, 2}}, [](int) {});
-  station.initialise(std::nullopt);
+  gui::CTavrelDlg station(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}), [](int) {});
+  station.initialise();
   EXPECT_EQ(station.debugWindow()->geometry(), QRect(100, 120, 600, 300));
 }
 

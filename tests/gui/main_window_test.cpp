@@ -16,9 +16,9 @@
 #include <optional>
 #include <thread>
 
-#include "app/dialog/dialog_ids.h"
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
+#include "gui/control_ids.h"
 #include "gui/dialog_units.h"
 #include "sim/demo_image.h"
 #include "temporary_folder.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-namespace control = app::control;
+namespace control = gui::control;
 
 using guitest::processEventsUntil;
 
@@ -62,9 +62,9 @@ class MainWindow : public ::testing::Test {
 };
 
 TEST_F(MainWindow, IsBuiltFromItsTemplateAtAFixedSize) {
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                          [this](int code) { endedWith_ = code; });
-  window.initialise(std::nullopt);
+  window.initialise();
   const gui::DialogUnits units(gui::dialogFont());
   EXPECT_EQ(window.minimumSize(), units.toPixels(333, 216));
   EXPECT_EQ(window.maximumSize(), units.toPixels(333, 216));
@@ -87,18 +87,19 @@ TEST_F(MainWindow, IsBuiltFromItsTemplateAtAFixedSize) {
 
 TEST_F(MainWindow, FlashUpdatesTheKeyboardAndTheProcessEndsWithZero) {
   prepareSimulatedStation();
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                          [this](int code) { endedWith_ = code; });
-  window.initialise(std::nullopt);
+  window.initialise();
   window.show();
   static_cast<QPushButton*>(window.control(control::kFlash))->click();
   const auto banner = [&] { return window.statusControl(control::kResultBanner)->text(); };
-  processEventsUntil([&] { return window.logic().page().busy() || banner() == "FAIL"; });
+  processEventsUntil(
+      [&] { return window.session().mainWindow().page().busy() || banner() == "FAIL"; });
   window.close();  // ignored while the update runs
   EXPECT_FALSE(endedWith_);
   EXPECT_TRUE(window.isVisible());
 
-  processEventsUntil([&] { return !window.station().runActive(); });
+  processEventsUntil([&] { return !window.session().station().runActive(); });
   EXPECT_EQ(banner(), "PASS");
   EXPECT_EQ(window.page().progressBar().value(), 100);
   EXPECT_EQ(window.page().statusText(), "Download Passed!");
@@ -115,16 +116,16 @@ TEST_F(MainWindow, AScannedBarcodeStartsARunThatTheShopFloorServiceRecords) {
       "[ShopFloorControl]\nEnableSFC=1\nEnableCheckStation=1\nProductName=KB1\n"
       "TableName=T_FW\nStationCode=ST07\nServiceUrl=" +
       service.url() + "\n");
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                          [this](int code) { endedWith_ = code; });
-  window.initialise(std::nullopt);
+  window.initialise();
   window.show();
   EXPECT_TRUE(window.control(control::kBarcode)->isVisible())
       << "the operator sees what was scanned";
   QTest::keyClicks(&window, "SN0000000001");
   QTest::keyClick(&window, Qt::Key_Return);
   processEventsUntil([&] { return service.requests().size() == 3; });
-  processEventsUntil([&] { return !window.station().runActive(); });
+  processEventsUntil([&] { return !window.session().station().runActive(); });
 
   EXPECT_EQ(window.statusControl(control::kResultBanner)->text(), "PASS");
   const auto requests = service.requests();
@@ -150,9 +151,9 @@ TEST_F(MainWindow, ARowMissedWhileTheServiceIsDownArrivesOnceWhenItIsBack) {
       "[ShopFloorControl]\nEnableSFC=1\nProductName=KB1\nTableName=T_FW\n"
       "StationCode=ST07\nServiceUrl=" +
       service->url() + "\n");
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                          [this](int code) { endedWith_ = code; });
-  window.initialise(std::nullopt);
+  window.initialise();
   window.show();
   // The failed insert's box is read and closed as an operator would.
   std::vector<std::string> boxes;
@@ -176,9 +177,9 @@ TEST_F(MainWindow, ARowMissedWhileTheServiceIsDownArrivesOnceWhenItIsBack) {
 
   QTest::keyClicks(&window, "SN0000000001");
   QTest::keyClick(&window, Qt::Key_Return);
-  processEventsUntil([&] { return window.station().runActive(); });
+  processEventsUntil([&] { return window.session().station().runActive(); });
   service.reset();  // the cable is pulled while the unit is flashed
-  processEventsUntil([&] { return !window.station().runActive(); });
+  processEventsUntil([&] { return !window.session().station().runActive(); });
   EXPECT_EQ(window.statusControl(control::kResultBanner)->text(), "PASS");
   processEventsUntil([&] { return !boxes.empty(); });
   EXPECT_TRUE(boxes[0].starts_with("SFC : InsertIntoTable Fail:")) << boxes[0];
@@ -191,21 +192,21 @@ TEST_F(MainWindow, ARowMissedWhileTheServiceIsDownArrivesOnceWhenItIsBack) {
   QTest::keyClicks(&window, "SN0000000002");
   QTest::keyClick(&window, Qt::Key_Return);
   processEventsUntil([&] { return rowsOf("SN0000000002") == 1; });
-  processEventsUntil([&] { return !window.station().runActive(); });
+  processEventsUntil([&] { return !window.session().station().runActive(); });
   EXPECT_EQ(rowsOf("SN0000000001"), 1u);
   const std::string rows = test_support::readBytes(csv);
   EXPECT_LT(rows.find(",SN0000000001,"), rows.find(",SN0000000002,"))
       << "rows reach the service in order";
   EXPECT_EQ(boxes.size(), 1u);
-  processEventsUntil([&] { return window.station().journal()->pendingCount() == 0; });
+  processEventsUntil([&] { return window.session().station().journal()->pendingCount() == 0; });
   window.close();
   EXPECT_EQ(endedWith_, 0) << "no row waits: Exit asks nothing";
 }
 
 TEST_F(MainWindow, EscapeNeverClosesItAndF8TogglesTheDebugWindowFromEitherWindow) {
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                          [this](int code) { endedWith_ = code; });
-  window.initialise(std::nullopt);
+  window.initialise();
   window.show();
   QTest::keyClick(&window, Qt::Key_Escape);
   QTest::keyClick(window.control(control::kFlash), Qt::Key_Escape);

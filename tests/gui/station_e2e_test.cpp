@@ -9,8 +9,8 @@
 #include <optional>
 #include <thread>
 
-#include "app/dialog/dialog_ids.h"
 #include "app/program_folder.h"
+#include "gui/control_ids.h"
 #include "gui/main_window.h"
 #include "gui/tavrel_application.h"
 #include "sim/demo_image.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-namespace control = app::control;
+namespace control = gui::control;
 
 // Made before the application, so the platform layer reads its root.
 fake_hidraw::FakeHidrawSystem* hidrawSystem = nullptr;
@@ -43,8 +43,9 @@ TEST(StationEndToEnd, SpaceProgramsTheKeyboardThroughHidrawAndExitEndsWithZero) 
   app::setProgramFolder(folder.path());
 
   std::optional<int> endedWith;
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}}, [&](int code) { endedWith = code; });
-  window.initialise(std::nullopt);
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
+                         [&](int code) { endedWith = code; });
+  window.initialise();
   window.show();
   const auto banner = [&] { return window.statusControl(control::kResultBanner)->text(); };
   EXPECT_EQ(window.statusControl(control::kUsbIndicator)->backgroundColour(), QColor(0, 192, 0));

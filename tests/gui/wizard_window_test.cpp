@@ -13,10 +13,10 @@
 #include <optional>
 #include <thread>
 
-#include "app/dialog/dialog_ids.h"
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
 #include "app/wizard/wizard_strings.h"
+#include "gui/control_ids.h"
 #include "gui/dialog_units.h"
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace control = app::control;
+namespace control = gui::control;
 namespace page = app::wizard_page;
 
 void processEventsUntil(const std::function<bool()>& done) {
@@ -83,9 +83,9 @@ class WizardWindow : public ::testing::Test {
 
 TEST_F(WizardWindow, PagesCarryTheTableTextsInAFrameThatFitsThemAndNeverShowTheirOwnButtons) {
   writeSettings("[SETTING]\nWizard=1\n");
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                          [this](int code) { endedWith_ = code; });
-  window.initialise(std::nullopt);
+  window.initialise();
   window.show();
   const gui::DialogUnits units(gui::dialogFont());
   const auto text = [&](int dialog, int id) {
@@ -120,9 +120,9 @@ TEST_F(WizardWindow, PagesCarryTheTableTextsInAFrameThatFitsThemAndNeverShowThei
 
 TEST_F(WizardWindow, EnterWalksThroughThePagesAndYesUpdatesTheSimulatedKeyboard) {
   prepareSimulatedWizard();
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                          [this](int code) { endedWith_ = code; });
-  window.initialise(std::nullopt);
+  window.initialise();
   window.show();
   pressEnter(window);
   EXPECT_TRUE(visible(window, page::kAcWarning));
@@ -135,25 +135,26 @@ TEST_F(WizardWindow, EnterWalksThroughThePagesAndYesUpdatesTheSimulatedKeyboard)
   EXPECT_FALSE(visible(window, page::kContinue));
 
   processEventsUntil([&] {
-    return !window.station().runActive() && buttonText(window, control::kNext) == "Finish";
+    return !window.session().station().runActive() &&
+           buttonText(window, control::kNext) == "Finish";
   });
   EXPECT_EQ(window.statusControl(control::kResultBanner)->text(), "PASS");
   EXPECT_TRUE(window.control(control::kResultBanner)->isVisible());
-  EXPECT_EQ(window.logic().page().resultCode(), 0);
+  EXPECT_EQ(window.session().mainWindow().page().resultCode(), 0);
   EXPECT_FALSE(endedWith_);
   pressEnter(window);  // "Finish"
   EXPECT_EQ(endedWith_, 0);
 }
 
 TEST_F(WizardWindow, DefaultModeKeepsDialog102AsItIs) {
-  gui::CTavrelDlg window({"KorvelDIRuriveTool", {1, 0, 0, 2}},
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}),
                          [this](int code) { endedWith_ = code; });
-  window.initialise(std::nullopt);
+  window.initialise();
   window.show();
   static_cast<QPushButton*>(window.control(control::kNext))->click();
   pressEnter(window);
   EXPECT_EQ(window.wizardPages().page(page::kWelcome), nullptr);
-  EXPECT_EQ(window.wizard().pageIndex(), 1);
+  EXPECT_EQ(window.session().wizard().pageIndex(), 1);
   EXPECT_TRUE(window.control(control::kNext)->isHidden());
   EXPECT_TRUE(window.control(control::kExit)->isHidden());
   EXPECT_TRUE(window.control(control::kFlash)->isVisible());

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/settings.h"
 #include "platform/http/curl_http_transport.h"
 
 namespace shopfloortest {
@@ -34,7 +35,7 @@ std::unique_ptr<station::CSFCS> ClientTest::makeClient(const std::string& servic
                                serviceUrl + "\n");
   auto client = std::make_unique<station::CSFCS>(
       std::make_unique<platform::CurlHttpTransport>(options.limits));
-  client->load(settingsFile());
+  client->load(app::readShopFloorControl(settingsFile()), settingsFile());
   client->setBarcode(kBarcode);
   return client;
 }

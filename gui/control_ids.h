@@ -1,14 +1,12 @@
-// The numbers of the main window's controls (dialog 102), of the update page
-// (dialog 129) and of the private window messages.
+// The numbers of the main window's controls (dialog 102) and of the update
+// page (dialog 129), as their templates give them.
 #pragma once
 
-#include <cstdint>
-
-namespace app {
+namespace gui {
 
 namespace control {
-inline constexpr int kNext = 1;   // "Next", relabelled "Yes" or "Finish"
-inline constexpr int kExit = 2;   // "Exit", relabelled "No" or "Exit"
+inline constexpr int kNext = 1;  // "Next", relabelled "Yes" or "Finish"
+inline constexpr int kExit = 2;  // "Exit", relabelled "No" or "Exit"
 inline constexpr int kSpace = 3;
 inline constexpr int kCheck = 4;
 inline constexpr int kPageFrame = 1000;
@@ -38,27 +36,9 @@ inline constexpr int kPageStatus = 1001;
 inline constexpr int kPageProgress = 1002;
 }  // namespace control
 
-// Private window messages: the platform's first private number plus an offset.
-namespace message {
-inline constexpr uint32_t kUser = 0x0400;
-inline constexpr uint32_t UM_TRACE_REFRESH = kUser + 0x66;
-inline constexpr uint32_t UM_CALL_THREAD_TEST = kUser + 0x69;
-inline constexpr uint32_t UM_FW_UPDATE_FINISHED = kUser + 0x6B;
-inline constexpr uint32_t UM_FW_UPDATE_FAILED = kUser + 0x6C;
-inline constexpr uint32_t UM_DEVICE_MANAGER = kUser + 0x6D;
-}  // namespace message
-
-// Key codes the station's key filter looks at (the platform's virtual keys).
-namespace key {
-inline constexpr uint32_t VK_ESCAPE = 0x1B;
-inline constexpr uint32_t VK_SPACE = 0x20;
-inline constexpr uint32_t VK_F1 = 0x70;
-inline constexpr uint32_t VK_F2 = 0x71;
-inline constexpr uint32_t VK_F8 = 0x77;
-}  // namespace key
-
 // The item boxes in the order the station uses them.
 inline constexpr int kItemBoxes[3] = {control::kItemBox1, control::kItemBox2, control::kItemBox3};
-inline constexpr int kItemFrames[3] = {control::kItemFrame1, control::kItemFrame2, control::kItemFrame3};
+inline constexpr int kItemFrames[3] = {control::kItemFrame1, control::kItemFrame2,
+                                       control::kItemFrame3};
 
-}  // namespace app
+}  // namespace gui
