@@ -39,7 +39,7 @@ void DeviceWatch::OnRegisterDeviceNotification(NoticeHandler onWindowThread) {
     watcher_.reset();
     diag::PrintDebugMessage(0, "Device notices: %s", error.c_str());
     view_.showMessage({"", "CTavrelDlg::OnRegisterDeviceNotification(): Register Device Notification: Failed",
-                       app::MessageIcon::None, app::MessageButtons::Ok});
+                       app::MessageIcon::Error, app::MessageButtons::Ok});
   }
 }
 

@@ -86,6 +86,12 @@ bool Session::keyDown(uint32_t virtualKey, const std::string& text, KeySource so
     }
     return false;
   }
+  if (virtualKey == key::VK_ESCAPE && mainWindow && wizard_.endUserMode()) {
+    station_.xPreTranslateMessage(virtualKey);  // its trace line; the window stays open
+    // The end user's Escape: "No" on the warning page, "Exit" elsewhere (both button 2).
+    if (mainWindow_.wizardButtonsEnabled()) exit();
+    return true;
+  }
   if (virtualKey != 0) return station_.xPreTranslateMessage(virtualKey);
   if (mainWindow && shopFloor && printable(text)) {
     station_.OnBarcodeTyped(text);

@@ -19,11 +19,13 @@ std::string fileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-// The open-file dialog's filter for one extension, or all files without one.
+// The open-file dialog's filter: the extension asked for first, then the
+// other image kind the tool reads, then all files.
 std::string openFileFilter(const std::string& extension) {
   if (extension.empty()) return "All (*.*)|*.*||";
   const char* ext = extension.c_str();
-  return diag::formatText("%s file (*.%s)|*.%s|All (*.*)|*.*||", ext, ext, ext);
+  return diag::formatText("%s file (*.%s)|*.%s|sn8 file (*.sn8)|*.sn8|All (*.*)|*.*||", ext, ext,
+                          ext);
 }
 
 }  // namespace

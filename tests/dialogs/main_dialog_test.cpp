@@ -113,7 +113,7 @@ TEST_F(SelectCommand, KeepsTheChosenFileAcrossARestart) {
   EXPECT_EQ(request->title, "Select File Dialog");
   EXPECT_EQ(request->initialFolder, app::programFolder());
   EXPECT_EQ(request->defaultSuffix, "hex");
-  EXPECT_EQ(request->filter, "hex file (*.hex)|*.hex|All (*.*)|*.*||");
+  EXPECT_EQ(request->filter, "hex file (*.hex)|*.hex|sn8 file (*.sn8)|*.sn8|All (*.*)|*.*||");
   EXPECT_EQ(view_.state().imageName, chosen);
   EXPECT_EQ(dialog().page().imagePath(), chosen);
   EXPECT_EQ(view_.state().prompt, "Press \"Space\" to Start");

@@ -182,6 +182,26 @@ TEST_F(Wizard, NoOnTheContinuePageEndsWithMinusOne) {
   EXPECT_EQ(view_.endedWith(), -1);  // 255 as the process's status
 }
 
+// Escape is the end user's way out: "No" on the warning page, "Exit" on the
+// pages before it (the number of Nexts pressed first).
+class EscapeInTheWizard : public Wizard, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EscapeInTheWizard, EndsTheProgramAsButtonTwoDoes) {
+  onMains(true);
+  writeSettings("[SETTING]\nWizard=1\n");
+  start();
+  for (int step = 0; step < GetParam(); ++step) session().next();
+  EXPECT_TRUE(press(station::key::VK_ESCAPE));
+  EXPECT_EQ(view_.endedWith(), -1);
+}
+
+std::string pageName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kPages[] = {"Welcome", "AcWarning", "Continue"};
+  return kPages[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EscapeInTheWizard, ::testing::Values(0, 1, 2), pageName);
+
 TEST_F(Wizard, YesUpdatesTheSimulatedKeyboardNextIsIgnoredWhileItRunsAndFinishEndsWithZero) {
   onMains(true);
   startWizardOnSimulatedKeyboard();
@@ -191,6 +211,8 @@ TEST_F(Wizard, YesUpdatesTheSimulatedKeyboardNextIsIgnoredWhileItRunsAndFinishEn
   EXPECT_EQ(showing(), "update");
   EXPECT_EQ(view_.state().wizardButtonsEnabled, false);
   EXPECT_FALSE(press(station::key::VK_RETURN)) << "Enter presses no disabled button";
+  EXPECT_TRUE(press(station::key::VK_ESCAPE));
+  EXPECT_FALSE(view_.endedWith()) << "no way out while the update starts";
 
   deliver();
   while (!pageView_.armed()) std::this_thread::sleep_for(std::chrono::microseconds(100));
