@@ -4,7 +4,9 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QToolTip>
+#include <algorithm>
 
 namespace gui {
 namespace {
@@ -66,8 +68,16 @@ xListCtrl::xListCtrl(const diag::TraceRing& ring, QWidget* parent)
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   columns->setHighlightSections(false);
   columns->setStretchLastSection(false);
+  // The widest value each column shows (the Data column is fitted to the window).
+  const QString widest[diag::kTraceColumnCount] = {"10000", "", "................", "59.9sc",
+                                                   "999.9mn"};
+  const int padding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 4;
   for (int column = 0; column < static_cast<int>(diag::kTraceColumnCount); ++column) {
-    columns->resizeSection(column, kTraceColumnWidths[column]);
+    const QString heading = model_.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int needed = std::max(fontMetrics().horizontalAdvance(widest[column]),
+                                columns->fontMetrics().horizontalAdvance(heading)) +
+                       padding;
+    columns->resizeSection(column, std::max(kTraceColumnWidths[column], needed));
   }
 
   // The delay is asked of the widget under the mouse: the list's viewport.
@@ -96,12 +106,23 @@ void xListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
   (*handler)();
 }
 
+void xListCtrl::fitDataColumn() {
+  constexpr int kData = static_cast<int>(diag::TraceColumn::Data);
+  QHeaderView* columns = horizontalHeader();
+  int others = 0;
+  for (int column = 0; column < columns->count(); ++column) {
+    if (column != kData) others += columns->sectionSize(column);
+  }
+  columns->resizeSection(kData, std::max(kTraceDataMinimumWidth, viewport()->width() - others));
+}
+
 bool xListCtrl::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), traceListToolTip(),
                        viewport());
     return true;
   }
+  if (event->type() == QEvent::Resize) fitDataColumn();
   return QTableView::viewportEvent(event);
 }
 

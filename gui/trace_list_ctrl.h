@@ -13,7 +13,11 @@ namespace gui {
 
 inline constexpr int kTraceListControl = 1010;
 inline constexpr int kTraceToolTipDelayMs = 1000;
+// The columns' widths as designed; a column whose heading or widest value
+// needs more in the font in use gets more, and the Data column takes what
+// the window has left over (never less than kTraceDataMinimumWidth).
 inline constexpr int kTraceColumnWidths[diag::kTraceColumnCount] = {50, 427, 147, 52, 80};
+inline constexpr int kTraceDataMinimumWidth = 120;
 
 // "Courier New" 10 points, or the closest monospace face.
 QFont traceListFont();
@@ -34,9 +38,13 @@ class xListCtrl final : public QTableView {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The tool tip, and the Data column fitted whenever the visible width
+  // changes (a window resize, the vertical scroll bar coming or going).
   bool viewportEvent(QEvent* event) override;
 
  private:
+  void fitDataColumn();
+
   TraceListModel model_;
   std::function<void()> onDoubleClick_;
   std::function<void()> onRightDoubleClick_;

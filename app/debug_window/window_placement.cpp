@@ -6,16 +6,13 @@
 namespace app {
 namespace {
 
-// Enough of the window to grab it and drag it back with the mouse.
-constexpr int64_t kGripPixels = 40;
-
 // Worked in 64 bits: hand-edited edges may be anywhere in 32 bits.
 struct Span {
   int64_t from;
   int64_t to;
   int64_t length() const { return to - from; }
   int64_t overlap(const Span& other) const {
-    return std::min(to, other.to) - std::max(from, other.from);
+    return std::max<int64_t>(0, std::min(to, other.to) - std::max(from, other.from));
   }
   // Moves onto `area` as little as possible, shrinking to fit.
   Span clampedInto(const Span& area) const {
@@ -28,14 +25,9 @@ struct Span {
 Span horizontal(const WindowRect& rect) {
   return {rect.left, rect.right};
 }
+
 Span vertical(const WindowRect& rect) {
   return {rect.top, rect.bottom};
-}
-
-bool reachableOn(const Span& across, const Span& down, const WindowRect& screen) {
-  const int64_t strip = std::min(kGripPixels, down.length());
-  const bool stripFits = down.from >= screen.top && down.from + strip <= screen.bottom;
-  return stripFits && across.overlap(horizontal(screen)) >= std::min(kGripPixels, across.length());
 }
 
 }  // namespace
@@ -48,14 +40,19 @@ WindowRect placeOnScreen(WindowRect rect, std::span<const WindowRect> screens) {
     across.to = across.from + horizontal(defaults).length();
     down.to = down.from + vertical(defaults).length();
   }
-  const bool reachable =
-      screens.empty() || std::any_of(screens.begin(), screens.end(), [&](const WindowRect& screen) {
-        return reachableOn(across, down, screen);
-      });
-  if (!reachable) {
-    across = across.clampedInto(horizontal(screens.front()));
-    down = down.clampedInto(vertical(screens.front()));
+  if (screens.empty()) return rect;
+  // The screen that shows most of it; the primary one when none shows any.
+  const WindowRect* home = &screens.front();
+  int64_t largest = 0;
+  for (const WindowRect& screen : screens) {
+    const int64_t shown = across.overlap(horizontal(screen)) * down.overlap(vertical(screen));
+    if (shown > largest) {
+      largest = shown;
+      home = &screen;
+    }
   }
+  across = across.clampedInto(horizontal(*home));
+  down = down.clampedInto(vertical(*home));
   return {static_cast<int32_t>(across.from), static_cast<int32_t>(down.from),
           static_cast<int32_t>(across.to), static_cast<int32_t>(down.to)};
 }

@@ -1,6 +1,7 @@
-// Where the debug window opens: the stored rectangle, unless that would leave
-// the window where nobody can reach it (a screen that is gone, a hand-edited
-// value), in which case it is brought back onto the primary screen.
+// Where the debug window opens: the stored rectangle, moved as little as
+// possible so that the whole window lies on the screen that shows most of it
+// (the primary screen when none shows any: a screen that is gone, a
+// hand-edited value), shrunk to that screen when larger.
 #pragma once
 
 #include <span>
@@ -9,10 +10,9 @@
 
 namespace app {
 
-// `screens` are the usable screen areas, the primary screen first. A window
-// counts as reachable when the top strip of it, where its title bar is
-// grabbed, lies on a screen over a width of at least 40 pixels. An empty or
-// inverted rectangle gets the default size at its top-left corner.
+// `screens` are the usable screen areas, the primary screen first; with none
+// known the rectangle stays as stored. An empty or inverted rectangle gets the
+// default size at its top-left corner.
 WindowRect placeOnScreen(WindowRect rect, std::span<const WindowRect> screens);
 
 }  // namespace app

@@ -172,7 +172,7 @@ TEST_F(DebugWindowLogic, OpensAtTheStoredRectangleOrTheDefaults) {
   EXPECT_EQ(view_.moves().back(), (WindowRect{1180, 725, 1920, 1040}));
 }
 
-TEST(DebugWindowPlacement, AnUnreachableWindowIsBroughtOntoThePrimaryScreen) {
+TEST(DebugWindowPlacement, TheWholeWindowOpensOnTheScreenThatShowsMostOfIt) {
   const std::vector<WindowRect> screens = {{0, 0, 1920, 1040}, {1920, -200, 3200, 824}};
   struct Case {
     const char* what;
@@ -182,10 +182,12 @@ TEST(DebugWindowPlacement, AnUnreachableWindowIsBroughtOntoThePrimaryScreen) {
   const Case cases[] = {
       {"on the primary screen", {542, 449, 1282, 764}, {542, 449, 1282, 764}},
       {"on the second screen", {2000, -150, 2600, 200}, {2000, -150, 2600, 200}},
-      {"40 pixels left to grab", {-700, 100, 40, 400}, {-700, 100, 40, 400}},
-      {"39 pixels left to grab", {-701, 100, 39, 400}, {0, 100, 740, 400}},
+      {"past the right edge", {1500, 100, 2240, 415}, {1180, 100, 1920, 415}},
+      {"mostly on the second screen", {1800, 100, 2540, 415}, {1920, 100, 2660, 415}},
+      {"left of every screen", {-701, 100, 39, 400}, {0, 100, 740, 400}},
       {"title bar above the screen", {100, -30, 500, 300}, {100, 0, 500, 330}},
       {"below every screen", {100, 1030, 500, 1300}, {100, 770, 500, 1040}},
+      {"on a screen that is gone", {5000, 5000, 5740, 5315}, {1180, 725, 1920, 1040}},
       {"larger than the screen", {4000, 0, 8000, 3000}, {0, 0, 1920, 1040}},
       {"inverted edges", {100, 100, 50, 50}, {100, 100, 840, 415}},
       {"edges at the ends of 32 bits", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {0, 0, 1920, 1040}},

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -92,11 +94,25 @@ TEST_F(DebugWindow, ShowsTheRingsCellsInWhiteOnTealOnceItIsShown) {
   EXPECT_EQ(list.selectionBehavior(), QAbstractItemView::SelectRows);
   const QHeaderView* header = list.horizontalHeader();
   const QStringList titles = {"No.", "Data", "Description", "Delta", "Timer"};
+  int widths = 0;
   for (int column = 0; column < 5; ++column) {
-    EXPECT_EQ(header->sectionSize(column), gui::kTraceColumnWidths[column]);
-    EXPECT_EQ(list.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(),
-              titles[column]);
+    const QString title = list.model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    EXPECT_EQ(title, titles[column]);
+    EXPECT_GT(header->sectionSize(column), header->fontMetrics().horizontalAdvance(title)) << column;
+    if (column != 1) {
+      EXPECT_GE(header->sectionSize(column), gui::kTraceColumnWidths[column]) << column;
+    }
+    widths += header->sectionSize(column);
   }
+  // No column clips a value it shows; the Data column takes what is left.
+  EXPECT_GT(header->sectionSize(4), list.fontMetrics().horizontalAdvance("999.9mn"));
+  EXPECT_EQ(widths, list.viewport()->width()) << "nothing hides past the right edge";
+  const int dataBefore = header->sectionSize(1);
+  const int visibleBefore = list.viewport()->width();
+  window.resize(window.width() + 200, window.height());
+  QApplication::processEvents();
+  EXPECT_EQ(header->sectionSize(1) - dataBefore, list.viewport()->width() - visibleBefore)
+      << "a wider window widens the Data column";
   EXPECT_EQ(list.palette().color(QPalette::Text), QColor(255, 255, 255));
   EXPECT_EQ(list.palette().color(QPalette::Base), QColor(0, 128, 128));
   EXPECT_TRUE(QFontInfo(list.font()).fixedPitch());
@@ -164,7 +180,12 @@ TEST_F(DebugWindow, KeepsItsRectangleAcrossACloseAndANewStart) {
                             [&](int code) { endedWith = code; });
     station.initialise();
     ASSERT_NE(station.debugWindow(), nullptr);
-    EXPECT_EQ(station.debugWindow()->geometry(), QRect(542, 449, 740, 315)) << "the defaults";
+    // The defaults (542, 449, 740 x 315), moved wholly onto the screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect opened = station.debugWindow()->geometry();
+    EXPECT_EQ(opened.size(), QSize(740, 315).boundedTo(screen.size()));
+    EXPECT_TRUE(screen.contains(opened)) << "on the screen";
+    EXPECT_EQ(opened.right(), std::min(542 + 740, screen.right() + 1) - 1) << "moved no further";
     station.debugWindow()->setGeometry(100, 120, 600, 300);
     station.close();  // Exit ends the process: the rectangle is stored before that
     EXPECT_EQ(endedWith, -1);
