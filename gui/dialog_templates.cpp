@@ -13,7 +13,7 @@ namespace c = gui::control;
 constexpr ControlTemplate kMainControls[] = {
     {c::kBarcode, K::Edit, "", {23, 196, 133, 14}, false},
     {c::kClearedBarcode, K::Label, "", {175, 199, 133, 8}, false},
-    {c::kStationStatus, K::StatusLines, "", {23, 158, 286, 34}, false},
+    {c::kStationStatus, K::StatusLines, "", {23, 162, 286, 32}, false},
     {c::kNext, K::DefaultPushButton, "Next", {7, 146, 50, 20}, false},
     {c::kExit, K::PushButton, "Exit", {7, 146, 50, 20}, false},
     {c::kPageFrame, K::CentredLabel, "", {23, 139, 286, 21}, false},
@@ -44,8 +44,8 @@ constexpr ControlTemplate kMainControls[] = {
 constexpr ControlTemplate kPageControls[] = {
     {1, K::DefaultPushButton, "OK", {241, 138, 50, 14}, false},
     {2, K::PushButton, "Cancel", {294, 138, 50, 14}, false},
-    {c::kPageStatus, K::Label, "", {0, 0, 285, 7}, true},
-    {c::kPageProgress, K::ProgressBar, "", {0, 7, 285, 14}, true},
+    {c::kPageStatus, K::Label, "", {0, 0, 285, 9}, true},
+    {c::kPageProgress, K::ProgressBar, "", {0, 9, 285, 12}, true},
     {1007, K::PushButton, "Start", {187, 138, 50, 14}, false},
 };
 

@@ -56,13 +56,27 @@ void CStaticEx::setFontHeight(int pixels) {
   change([&] { font_.setPixelSize(pixels); });
 }
 
+QFont CStaticEx::fittedFont() const {
+  const QRect client = rect();
+  const int wrap = wordWrap_ ? Qt::TextWordWrap : 0;
+  QFont font = font_;
+  // A clipped prompt or verdict says less than a smaller one.
+  while (font.pixelSize() > kSmallestFontPixels) {
+    const QRect needed = QFontMetrics(font).boundingRect(client, Qt::AlignLeft | wrap, text_);
+    if (needed.width() <= client.width() && (!wordWrap_ || needed.height() <= client.height())) break;
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  return font;
+}
+
 void CStaticEx::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect client = rect();
   painter.fillRect(client, background_);
   if (text_.isEmpty()) return;
-  painter.setFont(font_);
-  const QFontMetrics metrics(font_);
+  const QFont font = fittedFont();
+  painter.setFont(font);
+  const QFontMetrics metrics(font);
   const int wrap = wordWrap_ ? Qt::TextWordWrap : 0;
   const QRect measured =
       metrics.boundingRect(client, Qt::AlignLeft | Qt::TextDontClip | wrap, text_);

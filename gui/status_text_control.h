@@ -24,6 +24,10 @@ class CStaticEx : public QWidget {
   // of one centred line that the control's edges cut.
   void setWordWrap(bool wrap);
 
+  // The font the text is drawn in: the one set, or a smaller one down to
+  // kSmallestFontPixels when the text would not fit the control otherwise.
+  QFont fittedFont() const;
+
   QString text() const { return text_; }
   QColor textColour() const { return textColour_; }
   QColor backgroundColour() const { return background_; }
@@ -43,6 +47,8 @@ class CStaticEx : public QWidget {
   Qt::Alignment alignment_ = Qt::AlignLeft;  // centred from the first text on
   bool wordWrap_ = false;
 };
+
+inline constexpr int kSmallestFontPixels = 8;
 
 // "Courier New" at a character height of `pixels`; Liberation Mono, which has
 // its metrics, where it is missing.

@@ -76,6 +76,34 @@ TEST_F(StatusTextControl, AFontHeightKeepsTheFace) {
   EXPECT_TRUE(QFontInfo(control_.textFont()).fixedPitch());
 }
 
+// The banner's prompt at 36 pixels, at the banner's width in the default
+// font and at 125 % and 150 % of it: whole, shrunk no more than it must be.
+TEST_F(StatusTextControl, ATextTooWideForTheControlIsDrawnSmallerNotClipped) {
+  const QString prompt = "Press \"Space\" to Start";
+  for (const int width : {286 * 6 / 4, 286 * 6 * 5 / 16, 286 * 6 * 6 / 16}) {
+    control_.resize(width, 67);
+    control_.setFontHeight(36);
+    control_.setText(prompt);
+    const QFont drawn = control_.fittedFont();
+    const QFontMetrics metrics(drawn);
+    EXPECT_LE(metrics.horizontalAdvance(prompt), width) << width;
+    if (drawn.pixelSize() < 36) {
+      QFont larger = drawn;
+      larger.setPixelSize(drawn.pixelSize() + 1);
+      EXPECT_GT(QFontMetrics(larger).horizontalAdvance(prompt), width) << width;
+    }
+    const QRect ink = inkBounds();
+    EXPECT_GT(ink.left(), 0) << width;
+    EXPECT_LT(ink.right(), width - 1) << width;
+  }
+  control_.resize(20, 67);
+  control_.setText("A text far wider than any control could ever show");
+  EXPECT_EQ(control_.fittedFont().pixelSize(), gui::kSmallestFontPixels) << "the floor";
+  control_.resize(400, 67);
+  control_.setText("PASS");
+  EXPECT_EQ(control_.fittedFont().pixelSize(), 36) << "a text that fits keeps its height";
+}
+
 TEST_F(StatusTextControl, AChangeFromAnotherThreadIsPaintedWhenTheCallReturns) {
   control_.show();
   std::thread runThread([this] { control_.setText("PASS"); });
