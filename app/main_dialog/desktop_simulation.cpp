@@ -45,6 +45,14 @@ std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions&
   if (!result.simulation) return std::nullopt;
   setup.vendorId = result.simulation->vendorId();
   setup.productId = result.simulation->productId();
+  // The simulation lives in `result` beside the setup; moving it keeps the address.
+  setup.setPlugged = [simulation = result.simulation.get()](bool pluggedIn) {
+    if (pluggedIn) {
+      simulation->plugKeyboardsIn();
+    } else {
+      simulation->unplugKeyboards();
+    }
+  };
 
   const std::string configured = imagePath(settings);
   if (configured.empty() || !std::filesystem::is_regular_file(configured)) {

@@ -16,6 +16,7 @@ namespace app {
 
 inline constexpr const char* kDefaultSimulatedChip = "SN8F2251";
 
+// `setup.setPlugged` reaches `simulation`: call it only while this lives.
 struct DesktopSimulation {
   std::unique_ptr<Simulation> simulation;
   SimulationSetup setup;
