@@ -1,11 +1,14 @@
 // The desktop program's --simulate set-up: the simulated cable behind
 // "Simulate Plug-Out" and "Simulate Plug-In", seen by whole engine runs on the
-// virtual clock.
+// virtual clock, and which image a run gets.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "app/main_dialog/desktop_simulation.h"
 #include "isp/isp_context.h"
 #include "isp/snxisp.h"
+#include "temporary_folder.h"
 #include "tests/engine/run_fixture.h"
 
 namespace {
@@ -54,6 +57,32 @@ TEST_F(SimulatedCable, PlugInAfterAnUnplugMidRunBringsTheKeyboardBackIdle) {
   EXPECT_TRUE(keyboard(0).plugged());
   EXPECT_FALSE(keyboard(0).inIspMode());
   EXPECT_EQ(enginetest::runToDone(), 0) << SnxISP_GetErrorMessage(SnxISP_GetErrorCode());
+}
+
+// The demo image stands in only when the settings name no image; a name that
+// does not lead to a file is kept, so the run fails as it would without
+// --simulate.
+TEST(DesktopSimulationImage, IsTheDemoImageOnlyWhenTheSettingsNameNone) {
+  const test_support::TemporaryFolder folder;
+  const std::string missingFile = folder.file("missing.sn8");
+  struct Case {
+    std::string fileName;
+    bool demoImage;
+  };
+  const Case cases[] = {{"", true}, {missingFile, false}, {folder.path(), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("FileName=" + c.fileName);
+    app::Settings settings;
+    settings.setting.fileName = c.fileName;
+    std::string error;
+    const auto desktop = app::startDesktopSimulation({true, true, {}}, settings, error);
+    ASSERT_TRUE(desktop) << error;
+    if (c.demoImage) {
+      EXPECT_TRUE(std::filesystem::is_regular_file(desktop->setup.imagePath));
+    } else {
+      EXPECT_EQ(desktop->setup.imagePath, c.fileName);
+    }
+  }
 }
 
 }  // namespace
