@@ -79,6 +79,7 @@ void SimulatedKeyboard::unplug() {
 
 void SimulatedKeyboard::plugIn() {
   std::lock_guard lock(mutex_);
+  if (plugged_) return;
   plugged_ = true;
   transfersUntilUnplug_.reset();
   bootLoader_->resetToUserMode();  // power comes back with the keyboard firmware running

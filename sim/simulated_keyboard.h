@@ -89,7 +89,9 @@ class SimulatedKeyboard {
   // unplugged: its interfaces disappear and every open or transfer fails.
   void unplugAfterTransfers(int transfers);
   void unplug();
-  void plugIn();  // back again, in user mode, memory kept
+  // Back again, in user mode, memory kept; a keyboard still plugged in is
+  // left as it is (nothing was pulled, so nothing restarts).
+  void plugIn();
   bool plugged() const;
 
   bool inIspMode() const;

@@ -45,13 +45,22 @@ std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions&
   if (!result.simulation) return std::nullopt;
   setup.vendorId = result.simulation->vendorId();
   setup.productId = result.simulation->productId();
+  // The simulation lives in `result` beside the setup; moving it keeps the address.
+  setup.setPlugged = [simulation = result.simulation.get()](bool pluggedIn) {
+    if (pluggedIn) {
+      simulation->plugKeyboardsIn();
+    } else {
+      simulation->unplugKeyboards();
+    }
+  };
 
-  const std::string configured = imagePath(settings);
-  if (configured.empty() || !std::filesystem::is_regular_file(configured)) {
+  // An image the settings name is kept even when it is missing or a folder:
+  // the run then fails as it would without --simulate, rather than a demo
+  // image hiding the wrong setting.
+  setup.imagePath = imagePath(settings);
+  if (setup.imagePath.empty()) {
     setup.imagePath = writeDemoImage(setup.chipName, error);
     if (setup.imagePath.empty()) return std::nullopt;
-  } else {
-    setup.imagePath = configured;
   }
   const int keyboards = result.simulation->keyboards();
   setup.notice = "Simulation: " + std::to_string(keyboards) + " simulated " + setup.chipName +

@@ -1,7 +1,7 @@
 // --simulate for the desktop program: simulated keyboards of the configured
 // chip (SN8F2251 when the settings name none) that answer to the configured
-// identifiers, and a generated demo image when the settings give no image
-// that exists, so a first start without any settings can flash at once.
+// identifiers, and a generated demo image when the settings name no image,
+// so a first start without any settings can flash at once.
 #pragma once
 
 #include <memory>
@@ -16,6 +16,7 @@ namespace app {
 
 inline constexpr const char* kDefaultSimulatedChip = "SN8F2251";
 
+// `setup.setPlugged` reaches `simulation`: call it only while this lives.
 struct DesktopSimulation {
   std::unique_ptr<Simulation> simulation;
   SimulationSetup setup;

@@ -32,6 +32,7 @@ struct SimulationSetup {
   uint16_t vendorId = 0;
   uint16_t productId = 0;
   std::string notice;  // shown in the update page's status field
+  std::function<void(bool pluggedIn)> setPlugged;  // pulls or plugs in the simulated keyboards
 };
 
 // What a desktop session starts from: the program, its settings read once,

@@ -138,6 +138,18 @@ std::unique_ptr<Simulation> Simulation::start(const SimulationOptions& options,
   return simulation;
 }
 
+void Simulation::unplugKeyboards() {
+  for (std::size_t index = 0; index < backend_.keyboardCount(); ++index) {
+    backend_.keyboard(index).unplug();
+  }
+}
+
+void Simulation::plugKeyboardsIn() {
+  for (std::size_t index = 0; index < backend_.keyboardCount(); ++index) {
+    backend_.keyboard(index).plugIn();
+  }
+}
+
 Simulation::~Simulation() {
   platform::installHidBackend(nullptr);
   if (clock_) platform::installClock(nullptr);

@@ -45,6 +45,15 @@ class Simulation {
   uint16_t productId() const { return productId_; }
   int keyboards() const { return keyboards_; }
 
+  // The simulated cable, for every keyboard at once. Pulled, the keyboards
+  // leave the HID backend: opens and transfers fail, a run in progress too.
+  // Plugged in again, a keyboard keeps its program memory (flash survives a
+  // power cycle) and its boot loader starts idle in user mode; a pending
+  // unplug-after is forgotten. Safe from any thread, also while a run thread
+  // is mid-transfer.
+  void unplugKeyboards();
+  void plugKeyboardsIn();
+
  private:
   Simulation() = default;
   sim::SimulatedHidBackend backend_;

@@ -68,15 +68,20 @@ sim::SimulatedKeyboard& EngineRun::addKeyboard(sim::KeyboardConfig config) {
   return backend_.addKeyboard(std::move(config));
 }
 
-void EngineRun::configureEngine(const std::string& chipName, int32_t codeSecurity) {
+void configureEngineFor(const std::string& chipName, uint16_t vendorId, uint16_t productId,
+                        int32_t codeSecurity) {
   ASSERT_TRUE(SnxISP_SetPassword("40719253"));
   ASSERT_TRUE(SnxISP_SetChipName(chipName.c_str()));
   SnxISP_GetChipSeries(chipName.c_str());
+  ASSERT_TRUE(SnxISP_SetVendorID(vendorId));
+  ASSERT_TRUE(SnxISP_SetProductID(productId));
+  ASSERT_TRUE(SnxISP_SetCodeSecurity(codeSecurity));
+}
+
+void EngineRun::configureEngine(const std::string& chipName, int32_t codeSecurity) {
   ASSERT_GT(backend_.keyboardCount(), 0u);
   const sim::KeyboardConfig& keyboard = backend_.keyboard(0).config();
-  ASSERT_TRUE(SnxISP_SetVendorID(keyboard.vendorId));
-  ASSERT_TRUE(SnxISP_SetProductID(keyboard.productId));
-  ASSERT_TRUE(SnxISP_SetCodeSecurity(codeSecurity));
+  configureEngineFor(chipName, keyboard.vendorId, keyboard.productId, codeSecurity);
 }
 
 sim::DemoImage EngineRun::loadDemoImage(const sim::DemoImageRequest& request) {
@@ -96,7 +101,7 @@ sim::DemoImage EngineRun::loadDemoImage(const sim::DemoImageRequest& request) {
   return *image;
 }
 
-uint16_t EngineRun::runToDone() {
+uint16_t runToDone() {
   const uint16_t started = SnxISP_StartISP();
   if (started != 0) return started;
   // The run itself is on the virtual clock; this only waits for the thread.

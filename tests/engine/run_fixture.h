@@ -43,13 +43,17 @@ class EngineRun : public ::testing::Test {
   void configureEngine(const std::string& chipName, int32_t codeSecurity = 0);
   // Makes a demo image for the chip and loads it the way the update page does.
   sim::DemoImage loadDemoImage(const sim::DemoImageRequest& request);
-  // Starts a run and waits for the done flag; the start result when it failed.
-  uint16_t runToDone();
 
   ProgressRecordingClock clock_;
   sim::SimulatedHidBackend backend_;
   std::string temporaryFolder_;
 };
+
+// Password, chip name and series, the identifiers, code security.
+void configureEngineFor(const std::string& chipName, uint16_t vendorId, uint16_t productId,
+                        int32_t codeSecurity = 0);
+// Starts a run and waits for the done flag; the start result when it failed.
+uint16_t runToDone();
 
 // The requests a host sent, as the boot loader sees them: command codes with
 // their parameters, and runs of data packets folded into one entry.

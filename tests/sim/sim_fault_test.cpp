@@ -108,6 +108,16 @@ TEST_F(SimFaults, UnplugAfterTransfersRemovesTheInterface) {
   EXPECT_TRUE(host.send(entryRequest()));
 }
 
+TEST_F(SimFaults, PlugInOfAKeyboardStillPluggedInChangesNothing) {
+  Host host = attach(sim::KeyboardConfig::forSeries(0));
+  keyboard().unplugAfterTransfers(2);
+  EXPECT_TRUE(host.send(entryRequest()));
+  keyboard().plugIn();
+  EXPECT_TRUE(keyboard().inIspMode());
+  EXPECT_TRUE(host.send(request(0x01)));
+  EXPECT_FALSE(keyboard().plugged());  // the pending unplug still came
+}
+
 TEST_F(SimFaults, HandleOpenedBeforeTheUnplugFailsAfterIt) {
   Host host = attach(sim::KeyboardConfig::forSeries(0));
   auto device =
