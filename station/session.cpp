@@ -103,7 +103,9 @@ bool Session::keyDown(uint32_t virtualKey, const std::string& text, KeySource so
 void Session::simulatePlug(bool pluggedIn) {
   if (!simulation_) return;
   // The simulated keyboard has no cable: this stands for pulling it or
-  // plugging it in again, through the same path as the kernel's notices.
+  // plugging it in again. The keyboards go first, so that what the notice
+  // sets off (a run failing, a reset for the next unit) finds them so.
+  if (simulation_->setPlugged) simulation_->setPlugged(pluggedIn);
   station_.announceDeviceNotice(platform::usbDeviceNotice(
       pluggedIn ? platform::UsbDeviceEvent::Arrival : platform::UsbDeviceEvent::Removal,
       simulation_->vendorId, simulation_->productId, "sim-1"));

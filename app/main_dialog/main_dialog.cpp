@@ -116,7 +116,9 @@ void MainDialog::applySimulation() {
   // A first trial without any settings should flash when Flash is pressed.
   if (!settingsFileExists_) settings_.testItem.fwUpdate = 1;
   if (page_.chipName().empty()) page_.setChipName(simulation_->chipName);
-  if (page_.imagePath().empty() || !std::filesystem::is_regular_file(page_.imagePath())) {
+  // Only where the settings name no image: a named one that is missing fails
+  // the run as it would without --simulate.
+  if (settings_.setting.fileName.empty()) {
     page_.setImagePath(simulation_->imagePath);
     view_.showImageName(fileNameOf(simulation_->imagePath));
   }

@@ -222,5 +222,27 @@ TEST_F(WholeUpdate, SimulationWithoutSettingsFlashesADemoImageOfTheDefaultChip) 
   EXPECT_EQ(dialog().page().resultCode(), 0);
 }
 
+// The simulation's cable behaves as a keyboard's: pulled during a run, the
+// run fails; plugged in again, the next run passes.
+TEST_F(WholeUpdate, ASimulatedPlugOutFailsTheRunAndAPlugInBringsTheKeyboardBack) {
+  std::string error;
+  auto simulation =
+      app::startDesktopSimulation({true, true, {}}, app::readSettings(settingsFile()), error);
+  ASSERT_TRUE(simulation) << error;
+  start(simulation->setup);
+  session().flash();
+  deliver();
+  while (!pageView_.armed()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  session().simulatePlug(false);
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Failed, "FAIL"}));
+
+  session().simulatePlug(true);
+  deliver();
+  session().flash();
+  runWindowThreadUntilIdle();
+  EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Passed, "PASS"}));
+}
+
 }  // namespace
 }  // namespace dialogtest
