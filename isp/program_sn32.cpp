@@ -25,22 +25,26 @@ bool ProgramSn32(const RunRecord& run) {
   const ChipParameters& row = chipRowInUse(run);
   const uint16_t security = securityWord(run.codeSecurityLevel);
 
-  if (run.channel->EraseCodeOption64() == kNotSent) return failWith(29);
-  if (run.channel->EraseChip64(row.eraseStart, row.eraseCount) == kNotSent) return failWith(30);
+  if (run.channel->EraseCodeOption64() == kNotSent)
+    return failWith(IspError::CodeOptionEraseHandshakeFailed);
+  if (run.channel->EraseChip64(row.eraseStart, row.eraseCount) == kNotSent)
+    return failWith(IspError::ChipEraseHandshakeFailed);
   for (int i = 1; i <= 100; ++i) {
     setProgress(i / 2);
     busyWaits(run.eraseStepWait, row.eraseWaitMultiplier);
   }
   Payload64 eraseAnswer{};  // stays zero, and fails the check, when nothing came
   run.channel->FetchAnswer64(eraseAnswer);
-  if (answerChecksum(eraseAnswer) != row.blankChecksum) return failWith(31);
+  if (answerChecksum(eraseAnswer) != row.blankChecksum)
+    return failWith(IspError::EraseBlankCheckFailed);
 
   // Only a request that could not be sent stops here; the boot loader's own
   // answer to it is not judged.
-  if (run.channel->EnableProgram64(0, row.packetCount) == kNotSent) return failWith(20);
+  if (run.channel->EnableProgram64(0, row.packetCount) == kNotSent)
+    return failWith(IspError::EnableProgramFailed);
   for (int j = 0; j < row.packetCount; ++j) {
     const std::span<const uint8_t, 64> packet(run.image + 64 * std::size_t(j), 64);
-    if (!run.channel->SendPacket64(packet)) return failWith(20);
+    if (!run.channel->SendPacket64(packet)) return failWith(IspError::EnableProgramFailed);
     busyWaits(run.packetWait);
     setProgress((j * 100 / row.packetCount) / 2 + 50);
     busyWaits(run.extraPacketWait);
@@ -49,13 +53,16 @@ bool ProgramSn32(const RunRecord& run) {
 
   Payload64 programAnswer{};
   run.channel->FetchAnswer64(programAnswer);
-  if (answerChecksum(programAnswer) != wordSum(run.image, row.fileSize)) return failWith(25);
+  if (answerChecksum(programAnswer) != wordSum(run.image, row.fileSize))
+    return failWith(IspError::DataVerifyFailed);
 
   std::array<uint8_t, 4>& second = ispContext().worker.secondVersionValue;
   second[2] = static_cast<uint8_t>(security);
   second[3] = static_cast<uint8_t>(security >> 8);
-  if (run.channel->ProgramCodeOption64(second) == kNotSent) return failWith(32);
-  if (run.channel->ReturnUserMode() != kSuccess) return failWith(26);
+  if (run.channel->ProgramCodeOption64(second) == kNotSent)
+    return failWith(IspError::ProgramCodeOptionFailed);
+  if (run.channel->ReturnUserMode() != kSuccess)
+    return failWith(IspError::ReturnUserModeHandshakeFailed);
   return true;
 }
 

@@ -78,22 +78,24 @@ bool ProgramSn8BootPage(const RunRecord& run) {
                              : std::nullopt;
   if (!CheckXtalOption(firstTwo, run.series)) return false;
   if ((byteOf(device[3], 2) & row.securityMask) == 0) {
-    SNX_SetError(24);
+    SNX_SetError(IspError::CodeOptionSecurityEnabled);
     run.channel->ReturnUserMode();
     return true;
   }
 
-  if (run.channel->EnableErase(kPageStart, 1) != kSuccess) return failWith(17);
+  if (run.channel->EnableErase(kPageStart, 1) != kSuccess)
+    return failWith(IspError::EraseHandshakeFailed);
   busyWaits(run.eraseStepWait, 10);
   uint16_t sum = 0;
   if (run.channel->GetCheckSumPage(kPageStart, sum) != kSuccess || sum != kBlankPageSum) {
-    return failWith(19);
+    return failWith(IspError::BlankCheckFailed);
   }
   fillPageOptionWords(page, run.image, device);
   run.channel->GetCheckSumPage(kPageStart, sum);
 
   setProgress(0);
-  if (run.channel->EnableProgram(0x0FFC, 1) != kSuccess) return failWith(20);
+  if (run.channel->EnableProgram(0x0FFC, 1) != kSuccess)
+    return failWith(IspError::EnableProgramFailed);
   if (run.channel->SendPacket8(std::span<const uint8_t, 8>(page + kImageWordsOffset, 8))) {
     busyWaits(run.packetWait);
     busyWaits(run.extraPacketWait);
@@ -104,8 +106,9 @@ bool ProgramSn8BootPage(const RunRecord& run) {
     busyWaits(run.packetWait);
     busyWaits(run.extraPacketWait);
   }
-  if (run.channel->GetCheckSumPage(kPageStart, sum) != kSuccess) return failWith(25);
-  if (byteSum(page, kBootPageSize) != sum) return failWith(25);
+  if (run.channel->GetCheckSumPage(kPageStart, sum) != kSuccess)
+    return failWith(IspError::DataVerifyFailed);
+  if (byteSum(page, kBootPageSize) != sum) return failWith(IspError::DataVerifyFailed);
   run.channel->ReturnUserMode();
   return true;
 }
