@@ -27,8 +27,8 @@ int runChecksum(const ChecksumOptions& options) {
     std::fprintf(stderr,
                  "tavrel-isp checksum: %s give --chip NAME (the chip decides the image format); "
                  "'tavrel-isp chips' lists them\n",
-                 SnxISP_GetErrorMessage(4));
-    return 4;
+                 SnxISP_GetErrorMessage(isp::codeOf(isp::IspError::WrongChipName)));
+    return isp::codeOf(isp::IspError::WrongChipName);
   }
   const ImagePath image = checkImagePath(options.image);
   if (!image.problem.empty()) {
@@ -36,11 +36,11 @@ int runChecksum(const ChecksumOptions& options) {
     return kExitLoadFailed;
   }
   SnxISP_SetChipName(target->chipName.c_str());
-  const bool hex = isHexSeries(*series);
+  const bool hex = isp::takesIntelHexImage(*series);
   const bool loaded = hex ? SnxISP_LoadHexFileData(image.forEngine.c_str())
                           : SnxISP_LoadSN8FileData(image.forEngine.c_str());
   if (!loaded) {
-    const uint16_t code = hex ? kExitLoadFailed : SnxISP_GetErrorCode();
+    const uint16_t code = hex ? isp::codeOf(isp::IspError::LoadImageFailed) : SnxISP_GetErrorCode();
     const std::string reason = whyImageDoesNotLoad(image.forEngine, target->chipName, *series);
     std::fprintf(stderr, "tavrel-isp checksum: %s\n",
                  reason.empty() ? (options.image + ": " + SnxISP_GetErrorMessage(code)).c_str()

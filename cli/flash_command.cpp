@@ -93,7 +93,8 @@ class FlashRun {
     report_.message = message;
     return false;
   }
-  bool failWithEngineCode(const char* stage, uint16_t code, const std::string& advice) {
+  bool failWithEngineCode(const char* stage, isp::IspError error, const std::string& advice) {
+    const uint16_t code = isp::codeOf(error);
     return fail(stage, code, std::string(SnxISP_GetErrorMessage(code)) + " " + advice, code);
   }
   bool prepare();
@@ -140,7 +141,7 @@ bool FlashRun::prepare() {
   }
   const auto series = seriesOfChip(target_.chipName);
   if (!series) {
-    return failWithEngineCode("chip", 4,
+    return failWithEngineCode("chip", isp::IspError::WrongChipName,
                               "'" + target_.chipName +
                                   "' is not a chip this tool programs; "
                                   "'tavrel-isp chips' lists them");
@@ -155,7 +156,8 @@ bool FlashRun::prepare() {
   image_ = image;
   const ImagePath checked = checkImagePath(image);
   if (!checked.problem.empty())
-    return fail("image", kExitLoadFailed, checked.problem, kExitLoadFailed);
+    return fail("image", kExitLoadFailed, checked.problem,
+                isp::codeOf(isp::IspError::LoadImageFailed));
   imagePath_ = checked.forEngine;
   password_ = target_.settings.setting.ispPassword;
   if (!options_.passwordFile.empty()) {
@@ -206,12 +208,12 @@ bool FlashRun::prepareBackend() {
   }
   if (target_.vendorId == 0) {
     return failWithEngineCode(
-        "identifiers", 2,
+        "identifiers", isp::IspError::WrongVendorId,
         "give --vid ID, or set [USB] VID and [Equipment] bUSB=1 in " + target_.settingsPath);
   }
   if (target_.productId == 0) {
     return failWithEngineCode(
-        "identifiers", 3,
+        "identifiers", isp::IspError::WrongProductId,
         "give --pid ID, or set [USB] PID and [Equipment] bUSB=1 in " + target_.settingsPath);
   }
   const std::string bootPage = app::bootPagePath(target_.settings);
@@ -231,20 +233,23 @@ bool FlashRun::findKeyboards() {
     display_.note("Waiting for the keyboard (" + ids + ")...");
     if (!waitForKeyboard(target_.vendorId, target_.productId, reportLength, options_.waitSeconds)) {
       return failWithEngineCode(
-          "wait", kExitNoDevice,
+          "wait", isp::IspError::DeviceNotFound,
           "No keyboard with " + ids +
               " appeared within the wait; check the cable and the identifiers.");
     }
   }
   keyboards_ = qualifyingInterfaces(target_.vendorId, target_.productId, reportLength);
   if (!options_.device.empty() && keyboards_.empty()) {
-    return failWithEngineCode("device", kExitNoDevice,
+    return failWithEngineCode("device", isp::IspError::DeviceNotFound,
                               "no ISP interface of a keyboard with " + ids + " at " +
                                   options_.device + "; 'tavrel-isp list' shows the paths.");
   }
   const std::vector<std::string> problems =
       permissionProblems(target_.vendorId, target_.productId, reportLength);
-  if (!problems.empty()) return fail("permission", kExitNoDevice, problems.front(), kExitNoDevice);
+  if (!problems.empty()) {
+    return fail("permission", kExitNoDevice, problems.front(),
+                isp::codeOf(isp::IspError::DeviceNotFound));
+  }
   if (keyboards_.size() > 1 && !options_.parallel) {
     display_.note("Found " + std::to_string(keyboards_.size()) + " keyboards; all " +
                   std::to_string(keyboards_.size()) +
@@ -338,13 +343,14 @@ void FlashRun::collectDeviceResults() {
 // and what to check when no keyboard answers.
 void FlashRun::explainFailedStart(uint16_t code) {
   const int status = code != 0 ? code : kExitUsage;
-  if (code == kExitLoadFailed || code == 6) {
+  if (code == isp::codeOf(isp::IspError::LoadImageFailed) ||
+      code == isp::codeOf(isp::IspError::InvalidSn8File)) {
     const std::string reason = whyImageDoesNotLoad(imagePath_, target_.chipName, series_);
     if (!reason.empty()) {
       fail("start", status, reason, code);
       return;
     }
-  } else if (code == kExitNoDevice) {
+  } else if (code == isp::codeOf(isp::IspError::DeviceNotFound)) {
     fail("start", status,
          "no ISP interface of a keyboard with " +
              identifiersText(target_.vendorId, target_.productId) +

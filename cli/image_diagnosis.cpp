@@ -6,12 +6,13 @@
 #include "image/intel_hex_reader.h"
 #include "image/sn8_reader.h"
 #include "isp/chip_parameters.h"
+#include "isp/snxisp.h"
 
 namespace cli {
 
 std::string whyImageDoesNotLoad(const std::string& path, const std::string& chipName,
                                 int32_t series) {
-  if (isHexSeries(series)) {
+  if (isp::takesIntelHexImage(series)) {
     auto area = std::make_unique<std::array<uint8_t, image::kHexAreaSize>>();
     const image::HexReadResult result = image::readIntelHexFile(path, *area);
     if (result.ok) return "";

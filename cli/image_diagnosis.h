@@ -12,9 +12,4 @@ namespace cli {
 std::string whyImageDoesNotLoad(const std::string& path, const std::string& chipName,
                                 int32_t series);
 
-// True for the series whose images are Intel HEX files.
-constexpr bool isHexSeries(int32_t series) {
-  return series >= 9 && series <= 11;
-}
-
 }  // namespace cli

@@ -24,8 +24,6 @@ std::string formatChecksum(const char* format, uint16_t sum) {
   return text;
 }
 
-bool isHexSeries(int32_t series) { return series >= 9 && series <= 11; }
-
 }  // namespace
 
 UpdateController::UpdateController(UpdateEvents events, PollTimer& timer)
@@ -103,7 +101,7 @@ bool UpdateController::StartIsp() {
     SnxISP_SetDevNum(devices);
     isp::SleepMs(250);
   } else if (devices == 0) {
-    startFailureCode_ = 7;
+    startFailureCode_ = isp::codeOf(isp::IspError::DeviceNotFound);
     busy_ = false;
     resultCode_ = -1;
     trace(START_ISP "[loop==0][ No device detected ! ]");
@@ -125,14 +123,15 @@ bool UpdateController::StartIsp() {
 }
 
 bool UpdateController::loadImage(int32_t series) {
-  if (!isHexSeries(series)) return loadSn8Image();
+  if (!isp::takesIntelHexImage(series)) return loadSn8Image();
   const std::string path = ConvertUnicodeToAnsi(target_.imagePath, events_.warning);
   diag::PrintDebugMessage(0, START_ISP "[ strFileName=%s, length=%d ]", path.c_str(),
                           static_cast<int>(kAnsiBufferSize));
   trace(START_ISP "[ call SnxISP_LoadHexFileData() ]");
   if (!SnxISP_LoadHexFileData(path.c_str())) {
     failWithEngineError(START_ISP "[ SnxISP_LoadHexFileData(): Failed ]");
-    startFailureCode_ = 5;  // the HEX loader records no code of its own
+    // The HEX loader records no error of its own.
+    startFailureCode_ = isp::codeOf(isp::IspError::LoadImageFailed);
     return false;
   }
   trace(START_ISP "[ call SnxISP_GetSN8CheckSum() ]");
@@ -149,8 +148,9 @@ bool UpdateController::loadSn8Image() {
   trace(START_ISP "[ call CreateFile() ]");
   std::ifstream file(target_.imagePath, std::ios::binary);
   if (!file) {
-    startFailureCode_ = 5;
-    diag::PrintDebugMessage(0, START_ISP "[ ErrorMsg: %s ]", SnxISP_GetErrorMessage(5));
+    startFailureCode_ = isp::codeOf(isp::IspError::LoadImageFailed);
+    diag::PrintDebugMessage(0, START_ISP "[ ErrorMsg: %s ]",
+                            SnxISP_GetErrorMessage(startFailureCode_));
     busy_ = false;
     trace(START_ISP "[ CreateFile(): Failed ]");
     showStatus("Download Failed!");

@@ -51,9 +51,9 @@ class UpdateController {
 
   int32_t resultCode() const { return resultCode_.load(); }
   bool busy() const { return busy_.load(); }
-  // Why the last start failed: the engine's error code, 7 when no device was
-  // found, 5 when the image could not be read or loaded, 0 when no chip name
-  // or image path was set.
+  // Why the last start failed: the engine's error code, DeviceNotFound when
+  // no device was found, LoadImageFailed when the image could not be read or
+  // loaded, 0 when no chip name or image path was set.
   uint16_t startFailureCode() const { return startFailureCode_; }
   // The checksum line of the last start ("SN8 Check Sum : %04X" or the HEX one).
   const std::string& checksumText() const { return checksumText_; }
