@@ -8,24 +8,21 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/chip_catalog/chip_series.h"
+#include "app/image_diagnosis/image_diagnosis.h"
+#include "app/keyboard_access/keyboard_presence.h"
+#include "app/keyboard_backends/keyboard_backends.h"
+#include "app/run_clock/run_clock.h"
+#include "app/run_trace/run_trace.h"
 #include "app/update/update_controller.h"
 #include "cli/exit_status.h"
 #include "cli/flash_report.h"
-#include "cli/image_diagnosis.h"
 #include "cli/image_path.h"
 #include "cli/interrupt_guard.h"
-#include "cli/keyboard_access.h"
 #include "cli/parallel_flash.h"
 #include "cli/password_file.h"
 #include "cli/progress_display.h"
-#include "cli/single_device_backend.h"
-#include "diag/trace.h"
-#include "diag/trace_save.h"
 #include "isp/snxisp.h"
-#include "platform/clock/clock.h"
-#include "platform/hid/hid_backend.h"
-#include "sim/recording_hid_backend.h"
-#include "sim/replay_hid_backend.h"
 
 #ifdef SNX_HAVE_JOURNAL
 #include "cli/flash_journal.h"
@@ -117,11 +114,7 @@ class FlashRun {
   std::string imagePath_;
   std::string password_;
   std::vector<std::string> keyboards_;
-  std::unique_ptr<app::Simulation> simulation_;
-  std::unique_ptr<sim::ReplayHidBackend> replay_;
-  std::unique_ptr<platform::VirtualClock> replayClock_;
-  std::unique_ptr<sim::RecordingHidBackend> recorder_;
-  std::unique_ptr<SingleDeviceBackend> singleDevice_;
+  app::KeyboardBackends backends_;
   std::string image_;  // as given or set, for the journal
 #ifdef SNX_HAVE_JOURNAL
   std::unique_ptr<FlashJournal> journal_;
@@ -139,7 +132,7 @@ bool FlashRun::prepare() {
         "chip", kExitUsage,
         "no chip name: give --chip NAME or set [SETTING] ChipName in " + target_.settingsPath);
   }
-  const auto series = seriesOfChip(target_.chipName);
+  const auto series = app::seriesOfChip(target_.chipName);
   if (!series) {
     return failWithEngineCode("chip", isp::IspError::WrongChipName,
                               "'" + target_.chipName +
@@ -173,39 +166,23 @@ bool FlashRun::prepare() {
 bool FlashRun::prepareBackend() {
   std::string error;
   if (options_.simulation.simulate) {
-    simulation_ = app::Simulation::start(options_.simulation, target_.chipName,
-                                         {target_.vendorId, target_.productId}, error);
-    if (!simulation_) return fail("simulation", kExitUsage, error);
-    if (target_.vendorId == 0) target_.vendorId = simulation_->vendorId();
-    if (target_.productId == 0) target_.productId = simulation_->productId();
+    if (!backends_.simulate(options_.simulation, target_.chipName, target_.vendorId,
+                            target_.productId, error)) {
+      return fail("simulation", kExitUsage, error);
+    }
   } else if (!options_.replayFile.empty()) {
-    auto session = sim::readSessionFile(options_.replayFile, error);
-    if (!session) return fail("replay", kExitUsage, error);
-    if (session->interfaces.empty()) {
-      return fail("replay", kExitUsage,
-                  options_.replayFile + " holds no interfaces; record the session with --record");
+    switch (backends_.replay(options_.replayFile, target_.vendorId, target_.productId, error)) {
+      case app::KeyboardBackends::Replay::Started:
+        break;
+      case app::KeyboardBackends::Replay::Unreadable:
+        return fail("replay", kExitUsage, error);
+      case app::KeyboardBackends::Replay::NoInterfaces:
+        return fail("replay", kExitUsage,
+                    options_.replayFile + " holds no interfaces; record the session with --record");
     }
-    // Unless given, the identifiers are those of the interface the session talked to.
-    const std::string talkedTo = session->transfers.empty() ? "" : session->transfers.front().path;
-    for (const sim::InterfaceRecord& recorded : session->interfaces) {
-      if (recorded.path != talkedTo) continue;
-      if (target_.vendorId == 0) target_.vendorId = recorded.vendorId;
-      if (target_.productId == 0) target_.productId = recorded.productId;
-    }
-    replay_ = std::make_unique<sim::ReplayHidBackend>(std::move(*session));
-    platform::installHidBackend(replay_.get());
-    // A replay answers at once: its waits would only cost time.
-    replayClock_ = std::make_unique<platform::VirtualClock>();
-    platform::installClock(replayClock_.get());
   }
-  if (!options_.recordFile.empty()) {
-    recorder_ = std::make_unique<sim::RecordingHidBackend>(platform::hidBackend());
-    platform::installHidBackend(recorder_.get());
-  }
-  if (!options_.device.empty()) {
-    singleDevice_ = std::make_unique<SingleDeviceBackend>(platform::hidBackend(), options_.device);
-    platform::installHidBackend(singleDevice_.get());
-  }
+  if (!options_.recordFile.empty()) backends_.record();
+  if (!options_.device.empty()) backends_.narrowTo(options_.device);
   if (target_.vendorId == 0) {
     return failWithEngineCode(
         "identifiers", isp::IspError::WrongVendorId,
@@ -227,28 +204,33 @@ bool FlashRun::prepareBackend() {
 }
 
 bool FlashRun::findKeyboards() {
-  const int32_t reportLength = reportLengthForSeries(series_);
+  const int32_t reportLength = app::reportLengthForSeries(series_);
   const std::string ids = identifiersText(target_.vendorId, target_.productId);
   if (options_.waitSeconds > 0) {
     display_.note("Waiting for the keyboard (" + ids + ")...");
-    if (!waitForKeyboard(target_.vendorId, target_.productId, reportLength, options_.waitSeconds)) {
+    if (!app::waitForKeyboard(target_.vendorId, target_.productId, reportLength,
+                              options_.waitSeconds)) {
       return failWithEngineCode(
           "wait", isp::IspError::DeviceNotFound,
           "No keyboard with " + ids +
               " appeared within the wait; check the cable and the identifiers.");
     }
   }
-  keyboards_ = qualifyingInterfaces(target_.vendorId, target_.productId, reportLength);
+  keyboards_ = app::qualifyingInterfaces(target_.vendorId, target_.productId, reportLength);
   if (!options_.device.empty() && keyboards_.empty()) {
     return failWithEngineCode("device", isp::IspError::DeviceNotFound,
                               "no ISP interface of a keyboard with " + ids + " at " +
                                   options_.device + "; 'tavrel-isp list' shows the paths.");
   }
-  const std::vector<std::string> problems =
-      permissionProblems(target_.vendorId, target_.productId, reportLength);
-  if (!problems.empty()) {
-    return fail("permission", kExitNoDevice, problems.front(),
-                isp::codeOf(isp::IspError::DeviceNotFound));
+  const std::vector<std::string> denied =
+      app::interfacesDeniedToUser(target_.vendorId, target_.productId, reportLength);
+  if (!denied.empty()) {
+    return fail(
+        "permission", kExitNoDevice,
+        denied.front() +
+            "\nThe keyboard is there, but this user may not open it. Run "
+            "'tavrel-isp udev-rule --install' once (as root), then plug the keyboard in again.",
+        isp::codeOf(isp::IspError::DeviceNotFound));
   }
   if (keyboards_.size() > 1 && !options_.parallel) {
     display_.note("Found " + std::to_string(keyboards_.size()) + " keyboards; all " +
@@ -288,7 +270,7 @@ void FlashRun::flash() {
   controller.setTarget({imagePath_, target_.chipName, target_.vendorId, target_.productId, password_,
                         target_.settings.setting.checkIspProcessStatusDelayMs});
 
-  diag::ClearTrace();
+  app::clearRunTrace();
 #ifdef SNX_HAVE_JOURNAL
   if (journal_) journal_->runStarts();
 #endif
@@ -303,7 +285,7 @@ void FlashRun::flash() {
 #endif
   if (!controller.checksumText().empty()) display_.note(controller.checksumText());
   report_.imageChecksum = SnxISP_GetSN8CheckSum();
-  const bool virtualClock = options_.simulation.virtualClock || replay_ != nullptr;
+  const bool virtualClock = options_.simulation.virtualClock || backends_.replaying();
   int32_t labelled = -1;
   while (timer.expire(virtualClock)) {
     noteDeviceProgress(labelled);
@@ -345,7 +327,7 @@ void FlashRun::explainFailedStart(uint16_t code) {
   const int status = code != 0 ? code : kExitUsage;
   if (code == isp::codeOf(isp::IspError::LoadImageFailed) ||
       code == isp::codeOf(isp::IspError::InvalidSn8File)) {
-    const std::string reason = whyImageDoesNotLoad(imagePath_, target_.chipName, series_);
+    const std::string reason = app::whyImageDoesNotLoad(imagePath_, target_.chipName, series_);
     if (!reason.empty()) {
       fail("start", status, reason, code);
       return;
@@ -381,7 +363,7 @@ void FlashRun::journalRun() {
 
 void FlashRun::saveTraceIfAsked() {
   if (options_.traceFile.empty()) return;
-  if (const auto error = diag::saveTrace(diag::processTrace(), options_.traceFile, "tavrel-isp")) {
+  if (const auto error = app::saveRunTrace(options_.traceFile, "tavrel-isp")) {
     std::fprintf(stderr, "tavrel-isp flash: %s\n", error->c_str());
     if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitCannotWrite;
   }
@@ -389,37 +371,25 @@ void FlashRun::saveTraceIfAsked() {
 
 void FlashRun::saveOutputs() {
   saveTraceIfAsked();
-  if (!options_.recordFile.empty() && recorder_) {
-    std::string error;
-    sim::Session session = recorder_->session();
-    if (simulation_) session.devices = simulation_->backend().session().devices;
-    if (!sim::writeSessionFile(options_.recordFile, session, error)) {
-      std::fprintf(stderr, "tavrel-isp flash: %s\n", error.c_str());
-      if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitCannotWrite;
-    }
+  std::string error;
+  if (!options_.recordFile.empty() && !backends_.saveRecording(options_.recordFile, error)) {
+    std::fprintf(stderr, "tavrel-isp flash: %s\n", error.c_str());
+    if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitCannotWrite;
   }
-  if (replay_) {
-    std::optional<std::string> divergence = replay_->mismatch();
-    if (!divergence && report_.stage == "run" && replay_->remaining() > 0) {
-      divergence =
-          "the run ended with " + std::to_string(replay_->remaining()) + " recorded transfers left";
-    }
-    if (divergence) {
-      const std::string message =
-          "the run differs from " + options_.replayFile + ": " + *divergence;
-      std::fprintf(stderr, "tavrel-isp flash: %s\n", message.c_str());
-      report_.stage = "replay";
-      report_.passed = false;
-      report_.message = message;
-      if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitReplayDiffers;
-    }
+  if (const auto divergence = backends_.replayDivergence(report_.stage == "run")) {
+    const std::string message = "the run differs from " + options_.replayFile + ": " + *divergence;
+    std::fprintf(stderr, "tavrel-isp flash: %s\n", message.c_str());
+    report_.stage = "replay";
+    report_.passed = false;
+    report_.message = message;
+    if (report_.exitStatus == kExitPassed) report_.exitStatus = kExitReplayDiffers;
   }
 }
 
 int FlashRun::run() {
   if (prepare()) {
     // The clock of the run: prepare installs the virtual one when asked.
-    const platform::Nanoseconds start = platform::clock().now();
+    const auto start = app::runClockNow();
     // The first Ctrl-C only warns: stopping now leaves the keyboard without firmware.
     InterruptGuard guard(
         // On the guard's thread: plain writes, the progress display belongs to the run.
@@ -447,8 +417,7 @@ int FlashRun::run() {
       flash();
     }
     report_.durationMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now() - start)
-            .count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(app::runClockNow() - start).count();
   }
   display_.finish();
   if (!options_.parallel) {
@@ -457,9 +426,6 @@ int FlashRun::run() {
   }
   const std::string text = options_.json ? reportJson(report_) : reportText(report_);
   std::fputs(text.c_str(), stdout);
-  // Outputs go before the backends they recorded from; then the simulation.
-  platform::installHidBackend(nullptr);
-  if (replayClock_) platform::installClock(nullptr);
   return report_.exitStatus;
 }
 

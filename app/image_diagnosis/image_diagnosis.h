@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-namespace cli {
+namespace app {
 
 // The reason `path` does not load as the image of `chipName` (of `series`),
 // or "" when it loads.
 std::string whyImageDoesNotLoad(const std::string& path, const std::string& chipName,
                                 int32_t series);
 
-}  // namespace cli
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "cli/image_diagnosis.h"
+#include "app/image_diagnosis/image_diagnosis.h"
 
 #include <array>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "isp/chip_parameters.h"
 #include "isp/snxisp.h"
 
-namespace cli {
+namespace app {
 
 std::string whyImageDoesNotLoad(const std::string& path, const std::string& chipName,
                                 int32_t series) {
@@ -28,4 +28,4 @@ std::string whyImageDoesNotLoad(const std::string& path, const std::string& chip
   return "cannot load " + path + " as an SN8 image for " + chipName + ": " + result.reason;
 }
 
-}  // namespace cli
+}  // namespace app
