@@ -27,6 +27,21 @@ std::string nodePart(const std::string& path) {
 constexpr const char* kNotAccessible = "NOT accessible (run 'tavrel-isp udev-rule --install')";
 #endif
 
+// Prints the interface when it qualifies, or with `all` also when not and
+// why; false when it was not shown. Without identifiers, an interface is
+// judged by its own.
+bool showInterface(const std::string& path, const Target& target, int32_t length, bool all) {
+  const app::InterfaceFinding finding =
+      app::judgeInterface(path, target.vendorId, target.productId, length);
+  if (!finding.qualifies && !all) return false;
+  const bool accessible = app::openableForReadWrite(path);
+  std::printf("%s\n    %sVID %04X PID %04X, feature reports %u bytes, %s\n", path.c_str(),
+              nodePart(path).c_str(), finding.vendorId, finding.productId,
+              finding.featureReportLength, accessible ? "accessible" : kNotAccessible);
+  if (!finding.qualifies) std::printf("    not taken: %s\n", finding.notTakenReason.c_str());
+  return true;
+}
+
 }  // namespace
 
 CLI::App* addListCommand(CLI::App& app, ListOptions& options) {
@@ -60,16 +75,7 @@ int runList(const ListOptions& options) {
   const int32_t length = app::reportLengthForSeries(*series);
   int shown = 0;
   for (const std::string& path : app::hidInterfacePaths()) {
-    // Without identifiers, an interface is judged by its own.
-    const app::InterfaceFinding finding =
-        app::judgeInterface(path, target.vendorId, target.productId, length);
-    if (!finding.qualifies && !options.all) continue;
-    const bool accessible = app::openableForReadWrite(path);
-    std::printf("%s\n    %sVID %04X PID %04X, feature reports %u bytes, %s\n", path.c_str(),
-                nodePart(path).c_str(), finding.vendorId, finding.productId,
-                finding.featureReportLength, accessible ? "accessible" : kNotAccessible);
-    if (!finding.qualifies) std::printf("    not taken: %s\n", finding.notTakenReason.c_str());
-    ++shown;
+    if (showInterface(path, target, length, options.all)) ++shown;
   }
   if (shown == 0) {
     std::fprintf(stderr, "No ISP interface found for %s%s.\n", target.chipName.c_str(),
