@@ -2,11 +2,11 @@
 // the image does not load.
 #include <cstdio>
 
+#include "app/chip_catalog/chip_series.h"
+#include "app/image_diagnosis/image_diagnosis.h"
 #include "cli/exit_status.h"
-#include "cli/image_diagnosis.h"
 #include "cli/image_path.h"
 #include "cli/info_commands.h"
-#include "cli/keyboard_access.h"
 #include "isp/snxisp.h"
 
 namespace cli {
@@ -22,13 +22,13 @@ CLI::App* addChecksumCommand(CLI::App& app, ChecksumOptions& options) {
 int runChecksum(const ChecksumOptions& options) {
   const auto target = resolveTargetOrSay(options.target, "checksum");
   if (!target) return kExitUsage;
-  const auto series = seriesOfChip(target->chipName);
+  const auto series = app::seriesOfChip(target->chipName);
   if (!series) {
     std::fprintf(stderr,
                  "tavrel-isp checksum: %s give --chip NAME (the chip decides the image format); "
                  "'tavrel-isp chips' lists them\n",
-                 SnxISP_GetErrorMessage(4));
-    return 4;
+                 SnxISP_GetErrorMessage(isp::codeOf(isp::IspError::WrongChipName)));
+    return isp::codeOf(isp::IspError::WrongChipName);
   }
   const ImagePath image = checkImagePath(options.image);
   if (!image.problem.empty()) {
@@ -36,12 +36,12 @@ int runChecksum(const ChecksumOptions& options) {
     return kExitLoadFailed;
   }
   SnxISP_SetChipName(target->chipName.c_str());
-  const bool hex = isHexSeries(*series);
+  const bool hex = isp::takesIntelHexImage(*series);
   const bool loaded = hex ? SnxISP_LoadHexFileData(image.forEngine.c_str())
                           : SnxISP_LoadSN8FileData(image.forEngine.c_str());
   if (!loaded) {
-    const uint16_t code = hex ? kExitLoadFailed : SnxISP_GetErrorCode();
-    const std::string reason = whyImageDoesNotLoad(image.forEngine, target->chipName, *series);
+    const uint16_t code = hex ? isp::codeOf(isp::IspError::LoadImageFailed) : SnxISP_GetErrorCode();
+    const std::string reason = app::whyImageDoesNotLoad(image.forEngine, target->chipName, *series);
     std::fprintf(stderr, "tavrel-isp checksum: %s\n",
                  reason.empty() ? (options.image + ": " + SnxISP_GetErrorMessage(code)).c_str()
                                 : reason.c_str());

@@ -1,7 +1,7 @@
 // tavrel-isp chips: the chip names --chip takes, one a line.
 #include <cstdio>
 
-#include "cli/chip_names.h"
+#include "app/chip_catalog/chip_names.h"
 #include "cli/exit_status.h"
 #include "cli/info_commands.h"
 
@@ -12,7 +12,7 @@ CLI::App* addChipsCommand(CLI::App& app) {
 }
 
 int runChips() {
-  for (const std::string& name : chipNames()) std::printf("%s\n", name.c_str());
+  for (const std::string& name : app::chipNames()) std::printf("%s\n", name.c_str());
   return kExitPassed;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/run_clock/run_clock.h"
+
 namespace cli {
 namespace {
 
@@ -23,7 +25,7 @@ std::string wholePath(const std::string& path) {
 }  // namespace
 
 KeyboardTimes::Stamp KeyboardTimes::now() {
-  return {app::utcNowText(), platform::clock().now()};
+  return {app::utcNowText(), app::runClockNow()};
 }
 
 void KeyboardTimes::start() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -11,7 +12,6 @@
 
 #include "app/journal/journal.h"
 #include "cli/flash_report.h"
-#include "platform/clock/clock.h"
 
 namespace cli {
 
@@ -35,7 +35,7 @@ class KeyboardTimes {
  private:
   struct Stamp {
     std::string utc;
-    platform::Nanoseconds clock{};
+    std::chrono::nanoseconds clock{};
   };
   static Stamp now();
 

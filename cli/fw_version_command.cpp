@@ -1,9 +1,9 @@
 // tavrel-isp fw-version: asks the keyboard's running firmware for its version.
 #include <cstdio>
 
+#include "app/firmware_version/firmware_version.h"
 #include "cli/exit_status.h"
 #include "cli/info_commands.h"
-#include "devio/firmware_version_query.h"
 
 namespace cli {
 
@@ -28,12 +28,14 @@ int runFirmwareVersion(const TargetOptions& options) {
         target->settingsPath.c_str());
     return kExitUsage;
   }
-  devio::FirmwareVersionQuery query;
-  if (!query.run(target->productId, target->vendorId, target->interfaceText)) {
-    std::fprintf(stderr, "tavrel-isp fw-version: %s\n", query.lastError().c_str());
+  std::string error;
+  const auto version =
+      app::askFirmwareVersion(target->vendorId, target->productId, target->interfaceText, error);
+  if (!version) {
+    std::fprintf(stderr, "tavrel-isp fw-version: %s\n", error.c_str());
     return kExitNoDevice;
   }
-  std::printf("%s\n", query.versionText().c_str());
+  std::printf("%s\n", version->c_str());
   return kExitPassed;
 }
 

@@ -2,6 +2,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "cli/exit_status.h"
 #include "cli/flash_command.h"
@@ -49,18 +52,25 @@ int main(int argc, char** argv) {
 #ifdef SNX_HAVE_JOURNAL
   cli::ResultsOptions results;
 #endif
-  CLI::App* flashCommand = cli::addFlashCommand(app, flash);
-  CLI::App* listCommand = cli::addListCommand(app, list);
-  CLI::App* checksumCommand = cli::addChecksumCommand(app, checksum);
-  CLI::App* settingsCommand = cli::addSettingsCommand(app, settings);
-  CLI::App* firmwareVersionCommand = cli::addFirmwareVersionCommand(app, firmwareVersion);
+  // Each command and what runs it once it was parsed.
+  const std::vector<std::pair<CLI::App*, std::function<int()>>> commands = {
+      {cli::addFlashCommand(app, flash), [&] { return cli::runFlash(flash); }},
+      {cli::addListCommand(app, list), [&] { return cli::runList(list); }},
+      {cli::addChecksumCommand(app, checksum), [&] { return cli::runChecksum(checksum); }},
+      {cli::addSettingsCommand(app, settings), [&] { return cli::runSettings(settings); }},
+      {cli::addFirmwareVersionCommand(app, firmwareVersion),
+       [&] { return cli::runFirmwareVersion(firmwareVersion); }},
 #ifndef _WIN32
-  CLI::App* udevRuleCommand = cli::addUdevRuleCommand(app, udevRule);  // udev is Linux's
+      // udev is Linux's.
+      {cli::addUdevRuleCommand(app, udevRule), [&] { return cli::runUdevRule(udevRule); }},
 #endif
-  CLI::App* chipsCommand = cli::addChipsCommand(app);
+      {cli::addChipsCommand(app), [] { return cli::runChips(); }},
 #ifdef SNX_HAVE_JOURNAL
-  CLI::App* resultsCommand = cli::addResultsCommand(app, results);  // no journal on Windows yet
+      // No journal on Windows yet.
+      {cli::addResultsCommand(app, results), [&] { return cli::runResults(results); }},
 #endif
+  };
+  const CLI::App* flashCommand = commands.front().first;
   flash.commandLine.assign(argv, argv + argc);
 
   try {
@@ -77,17 +87,8 @@ int main(int argc, char** argv) {
     return cli::kExitUsage;
   }
 
-  if (flashCommand->parsed()) return cli::runFlash(flash);
-  if (listCommand->parsed()) return cli::runList(list);
-  if (checksumCommand->parsed()) return cli::runChecksum(checksum);
-  if (settingsCommand->parsed()) return cli::runSettings(settings);
-  if (firmwareVersionCommand->parsed()) return cli::runFirmwareVersion(firmwareVersion);
-#ifndef _WIN32
-  if (udevRuleCommand->parsed()) return cli::runUdevRule(udevRule);
-#endif
-  if (chipsCommand->parsed()) return cli::runChips();
-#ifdef SNX_HAVE_JOURNAL
-  if (resultsCommand->parsed()) return cli::runResults(results);
-#endif
+  for (const auto& [command, run] : commands) {
+    if (command->parsed()) return run();
+  }
   return cli::kExitUsage;
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/child_process.h"
+#include "app/child_process/child_process.h"
 #include "cli/exit_status.h"
 #include "isp/snxisp.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 struct Child {
   std::string keyboard;
-  std::unique_ptr<ChildProcess> process;  // null when it could not be started
+  std::unique_ptr<app::ChildProcess> process;  // null when it could not be started
   std::string text;
   int status = -1;
 };
@@ -74,7 +74,7 @@ FlashReport flashInParallel(const FlashOptions& options, const std::vector<std::
   std::vector<Child> children(keyboards.size());
   for (std::size_t i = 0; i < keyboards.size(); ++i) {
     children[i].keyboard = keyboards[i];
-    children[i].process = std::make_unique<ChildProcess>();
+    children[i].process = std::make_unique<app::ChildProcess>();
     if (!children[i].process->start(childArguments(options.commandLine, keyboards[i], journal))) {
       children[i].process.reset();
       children[i].status = kExitUsage;

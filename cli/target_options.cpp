@@ -1,14 +1,11 @@
 #include "cli/target_options.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "app/chip_catalog/chip_names.h"
 #include "app/program_folder.h"
-#include "cli/chip_names.h"
-#include "platform/profile/file_replace.h"
+#include "app/settings_file/settings_file_state.h"
 
 namespace cli {
 namespace {
@@ -28,16 +25,14 @@ CLI::Validator usbIdValidator() {
 // An existing settings file that cannot be read would silently read as the
 // defaults, and every later message would send the user the wrong way.
 std::optional<std::string> settingsFileProblem(const std::string& path, bool& exists) {
-  struct stat status {};
-  exists = ::stat(path.c_str(), &status) == 0;
-  if (!exists && errno == ENOENT) return std::nullopt;
-  if (exists && !S_ISREG(status.st_mode)) {
+  const app::SettingsFileState state = app::examineSettingsFile(path);
+  exists = state.exists;
+  if (state.exists && !state.regularFile) {
     return "cannot read the settings file " + path +
            ": it is not a regular file; give --config FILE";
   }
-  const int error = exists ? platform::readFileBytes(path).error : errno;
-  if (error == 0) return std::nullopt;
-  return "cannot read the settings file " + path + ": " + std::strerror(error) +
+  if (state.readError == 0) return std::nullopt;
+  return "cannot read the settings file " + path + ": " + std::strerror(state.readError) +
          "; check that this user may read it, or give another with --config FILE";
 }
 
@@ -99,7 +94,7 @@ std::optional<Target> resolveTarget(const TargetOptions& options, std::string& e
   }
   target.settings = app::readSettings(target.settingsPath);
   const std::string chip = options.chip.empty() ? target.settings.setting.chipName : options.chip;
-  target.chipName = tableSpelling(chip).value_or(chip);
+  target.chipName = app::tableSpelling(chip).value_or(chip);
   const bool useUsbSection = identifiers == IdentifierSource::WheneverTheFileExists
                                  ? target.settingsFileExists
                                  : target.settings.equipment.usb != 0;

@@ -9,11 +9,11 @@
 #include <set>
 #include <utility>
 
+#include "app/chip_catalog/boot_loader_ids.h"
+#include "app/chip_catalog/chip_series.h"
 #include "cli/exit_status.h"
 #include "cli/info_commands.h"
-#include "cli/keyboard_access.h"
 #include "cli/udev_rule_template.h"
-#include "isp/chip_tables.h"
 
 namespace cli {
 namespace {
@@ -69,13 +69,13 @@ int runUdevRule(const UdevRuleOptions& options) {
   const Target& target = *resolved;
   std::set<std::pair<uint16_t, uint16_t>> identifiers;
   if (target.vendorId != 0 && target.productId != 0) identifiers.insert({target.vendorId, target.productId});
-  if (const auto series = seriesOfChip(target.chipName)) {
-    const isp::SeriesInfo& info = isp::kSeries[static_cast<std::size_t>(*series)];
-    identifiers.insert({info.bootLoaderVendorId, info.bootLoaderProductId});
+  if (const auto series = app::seriesOfChip(target.chipName)) {
+    const app::UsbIdentifiers bootLoader = app::bootLoaderIdentifiers(*series);
+    identifiers.insert({bootLoader.vendorId, bootLoader.productId});
   }
   if (options.everyBootLoader) {
-    for (const isp::SeriesInfo& info : isp::kSeries)
-      identifiers.insert({info.bootLoaderVendorId, info.bootLoaderProductId});
+    for (const app::UsbIdentifiers& bootLoader : app::everyBootLoaderIdentifiers())
+      identifiers.insert({bootLoader.vendorId, bootLoader.productId});
   }
   if (identifiers.empty()) {
     std::fprintf(stderr, "tavrel-isp udev-rule: no identifiers: give --vid and --pid or --chip, or set them in %s\n",

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string_view>
 
+#include "isp/snxisp.h"
+
 namespace isp {
 
 constexpr int kSeriesCount = 13;
-constexpr uint16_t kLastErrorCode = 38;
+constexpr uint16_t kLastErrorCode = codeOf(IspError::CodeOptionProgramFailed);
 
 struct ChipNameRow {
   int32_t series;

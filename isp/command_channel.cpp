@@ -84,7 +84,7 @@ bool EnterIspMode(uint16_t, uint16_t, int32_t series) {
   const Payload8 entry = {0xAA, 0x55, 0xA5, 0x5A, 0xFF, 0x00, 0x33,
                           static_cast<uint8_t>(series == 6 ? 0x81 : 0xCC)};
   if (!SNX_SetFeature(entry.data(), 8)) {
-    SNX_SetError(8);
+    SNX_SetError(IspError::EnterIspFailed);
     return false;
   }
   SleepMs(10);

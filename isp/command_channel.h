@@ -32,7 +32,7 @@ enum CommandCode : uint8_t {
 using Payload8 = std::array<uint8_t, 8>;
 using Payload64 = std::array<uint8_t, 64>;
 
-// Sends the ISP entry request; on failure records error 8.
+// Sends the ISP entry request; on failure records EnterIspFailed.
 bool EnterIspMode(uint16_t vendorId, uint16_t productId, int32_t series);
 
 class CommandChannel {

@@ -43,11 +43,11 @@ void acceptChipName(const ChipNameRow& row) {
 }
 
 // A new vendor or product ID makes the next device count search again; 0 is
-// refused with `errorCode` and leaves the stored ID as it was.
-uint8_t storeUsbId(uint16_t& field, uint16_t value, uint32_t errorCode) {
+// refused with `refusal` and leaves the stored ID as it was.
+uint8_t storeUsbId(uint16_t& field, uint16_t value, IspError refusal) {
   ispContext().devices.count = 0;
   if (value == 0) {
-    SNX_SetError(errorCode);
+    SNX_SetError(refusal);
     return kFalse;
   }
   field = value;
@@ -69,13 +69,13 @@ uint8_t SnxISP_SetPassword(const char* password) {
   IspContext& ctx = ispContext();
   if (password == nullptr || password[0] == '\0') {
     blankPassword();
-    SNX_SetError(1);
+    SNX_SetError(IspError::WrongPasswordFormat);
     return kFalse;
   }
   storeText(ctx.passwordText, password);
   if (!SNX_CheckPassword()) {
     blankPassword();
-    SNX_SetError(1);
+    SNX_SetError(IspError::WrongPasswordFormat);
     return kFalse;
   }
   return kTrue;
@@ -88,7 +88,7 @@ uint8_t SnxISP_SetChipName(const char* chipName) {
   if (chipName == nullptr || chipName[0] == '\0') return kFalse;
   const auto row = findChipName(withTrailingBlank(chipName));
   if (!row) {
-    SNX_SetError(4);
+    SNX_SetError(IspError::WrongChipName);
     return kFalse;
   }
   acceptChipName(*row);
@@ -102,7 +102,7 @@ int32_t SnxISP_GetChipSeries(const char* chipName) {
   if (chipName == nullptr || chipName[0] == '\0') return 0;
   const auto row = findChipName(withTrailingBlank(chipName));
   if (!row) {
-    SNX_SetError(4);
+    SNX_SetError(IspError::WrongChipName);
     return ctx.chipSeries;
   }
   acceptChipName(*row);
@@ -110,16 +110,16 @@ int32_t SnxISP_GetChipSeries(const char* chipName) {
 }
 
 uint8_t SnxISP_SetVendorID(uint16_t vendorId) {
-  return storeUsbId(ispContext().vendorId, vendorId, 2);
+  return storeUsbId(ispContext().vendorId, vendorId, IspError::WrongVendorId);
 }
 
 uint8_t SnxISP_SetProductID(uint16_t productId) {
-  return storeUsbId(ispContext().productId, productId, 3);
+  return storeUsbId(ispContext().productId, productId, IspError::WrongProductId);
 }
 
 uint8_t SnxISP_SetCodeSecurity(int32_t level) {
   if (level < 0 || level > 3) {
-    SNX_SetError(33);
+    SNX_SetError(IspError::WrongCodeSecurity);
     return kFalse;
   }
   ispContext().codeSecurityLevel = level;

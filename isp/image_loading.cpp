@@ -20,20 +20,20 @@ constexpr SeriesSet kFileLoaderSeries = seriesBit(0) | seriesBit(1) | seriesBit(
                                         seriesBit(4) | seriesBit(5) | seriesBit(8) | seriesBit(12);
 constexpr SeriesSet kBufferLoaderSeries = kFileLoaderSeries | seriesBit(6) | seriesBit(7);
 
-uint16_t errorCodeOf(image::Sn8Fault fault) {
+IspError errorOf(image::Sn8Fault fault) {
   switch (fault) {
     case image::Sn8Fault::NoChipName:
-      return 4;
+      return IspError::WrongChipName;
     case image::Sn8Fault::NotForChip:
-      return 6;
+      return IspError::InvalidSn8File;
     default:
-      return 5;
+      return IspError::LoadImageFailed;
   }
 }
 
 // Loads `source` as the SN8 image of the chip named in the context. On failure records the error
-// code (4 no chip name, 5 unreadable or unsupported, 6 not this chip's SN8 file); the loaded flag
-// and the checksum are then clear.
+// (no chip name, unreadable or unsupported, not this chip's SN8 file); the loaded flag and the
+// checksum are then clear.
 bool loadSn8Image(image::Sn8Source& source, SeriesSet acceptedSeries) {
   IspContext& context = ispContext();
   image::ImageBuffer& image = context.image;
@@ -47,9 +47,9 @@ bool loadSn8Image(image::Sn8Source& source, SeriesSet acceptedSeries) {
     expected = image::Sn8Expectation{context.chipName.data(), sn8FileSizeForSeries(series)};
   }
   const image::Sn8ReadResult read = image::readSn8Image(source, expected, image.sn8);
-  if (read.fault != image::Sn8Fault::None) return failWith(errorCodeOf(read.fault));
+  if (read.fault != image::Sn8Fault::None) return failWith(errorOf(read.fault));
   image.length = read.length;
-  if ((acceptedSeries & seriesBit(series)) == 0) return failWith(5);
+  if ((acceptedSeries & seriesBit(series)) == 0) return failWith(IspError::LoadImageFailed);
   image.loaded = true;
   image.checksum = read.checksum;
   return true;

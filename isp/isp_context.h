@@ -11,6 +11,7 @@
 #include "isp/command_channel.h"
 #include "isp/device_table.h"
 #include "isp/run_record.h"
+#include "isp/snxisp.h"
 #include "image/image_buffer.h"
 
 namespace isp {
@@ -53,11 +54,14 @@ void resetIspContext();
 
 // Stores the error code; the only writer of it. Returns the code.
 uint16_t SNX_SetError(uint32_t code);
+inline uint16_t SNX_SetError(IspError error) {
+  return SNX_SetError(codeOf(error));
+}
 
-// Records the error code and answers false, so a failing step reads
-// `return failWith(17);`.
-inline bool failWith(uint32_t errorCode) {
-  SNX_SetError(errorCode);
+// Records the error and answers false, so a failing step reads
+// `return failWith(IspError::ChipEraseFailed);`.
+inline bool failWith(IspError error) {
+  SNX_SetError(error);
   return false;
 }
 

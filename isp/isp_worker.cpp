@@ -17,7 +17,7 @@ WorkerThread& workerThread = engineWorker();
 // What a start answers while the previous run's worker still runs. The code
 // of a step that cannot run, as when no worker thread can be created; it is
 // answered but not stored, so the running run's error code stays its own.
-constexpr uint16_t kErrorWorkerBusy = 13;
+constexpr uint16_t kErrorWorkerBusy = codeOf(IspError::VersionNotSupported);
 
 // Erase step wait W_e of a series (the packet wait W_p is 0 for all).
 int32_t eraseStepWaitForSeries(int32_t series) {
@@ -54,8 +54,7 @@ void fillRunRecord(IspContext& ctx, int32_t deviceMask, int32_t series) {
   run.productId = ctx.productId;
   run.passwordBytes = &ctx.passwordBytes;
   run.codeSecurityLevel = ctx.codeSecurityLevel;
-  const bool hexImage = series >= 9 && series <= 11;
-  run.image = hexImage ? ctx.image.hex.data() : ctx.image.sn8.data();
+  run.image = takesIntelHexImage(series) ? ctx.image.hex.data() : ctx.image.sn8.data();
 }
 
 }  // namespace
@@ -103,23 +102,25 @@ uint16_t SnxISP_StartISP(void) {
   ctx.progressPercent.store(0);
   ctx.doneFlag.store(0);
 
-  if (!SNX_CheckPassword()) return SNX_SetError(1);
+  if (!SNX_CheckPassword()) return SNX_SetError(IspError::WrongPasswordFormat);
   SNX_DelayMs(200);
-  if (SNX_DiscoverDevices(ctx.vendorId, ctx.productId) != 0) return SNX_SetError(7);
+  if (SNX_DiscoverDevices(ctx.vendorId, ctx.productId) != 0)
+    return SNX_SetError(IspError::DeviceNotFound);
   const int32_t count = SnxISP_GetDevNum(ctx.vendorId, ctx.productId);
   const int32_t series = SNX_LookupSeries(ctx.chipName.data());
-  if (series < 8 && !ctx.chipNameValid) return SNX_SetError(4);
+  if (series < 8 && !ctx.chipNameValid) return SNX_SetError(IspError::WrongChipName);
   // Every series programs an image: without one a run would erase the chip
   // and write nothing worth having.
-  const bool hexImage = series >= 9 && series <= 11;
-  if (!(hexImage ? ctx.image.hexLoaded : ctx.image.loaded)) return SNX_SetError(5);
+  const bool loaded = takesIntelHexImage(series) ? ctx.image.hexLoaded : ctx.image.loaded;
+  if (!loaded) return SNX_SetError(IspError::LoadImageFailed);
   ctx.channel.vendorId = ctx.vendorId;
   ctx.channel.productId = ctx.productId;
   fillRunRecord(ctx, deviceMaskFor(count, ctx.deviceSelectionMask), series);
 
   // A run whose thread never starts would never set its done flag: the
   // start fails instead, with the code of the step that could not run.
-  if (!workerThread.start([&ctx] { SNX_IspWorker(&ctx.worker.run); })) return SNX_SetError(13);
+  if (!workerThread.start([&ctx] { SNX_IspWorker(&ctx.worker.run); }))
+    return SNX_SetError(IspError::VersionNotSupported);
   return 0;
 }
 

@@ -41,9 +41,11 @@ bool checkOscillator(const RunRecord& run) {
 // Step 12: rewrite the code options unless the chip's security is on.
 bool updateCodeOptions(const RunRecord& run, const ChipParameters& row, bool keepDeviceWordA) {
   std::array<uint32_t, 2> device{};
-  if (run.channel->GetCodeOption(device) != kSuccess) return failWith(22);
+  if (run.channel->GetCodeOption(device) != kSuccess)
+    return failWith(IspError::UpdateCodeOptionProgramFailed);
   if ((byteOf(device[1], 2) & row.securityMask) != row.securityMask) {
-    SNX_SetError(24);  // options stay as they are; the verify still runs
+    // The options stay as they are; the verify still runs.
+    SNX_SetError(IspError::CodeOptionSecurityEnabled);
     return true;
   }
   if (keepDeviceWordA) {
@@ -52,10 +54,12 @@ bool updateCodeOptions(const RunRecord& run, const ChipParameters& row, bool kee
     wordA[1] = byteOf(device[0], 1);
   }
   const std::array<uint32_t, 2> image = imageOptionValues(run, row);
-  if (run.channel->SetCodeOption(image) != kSuccess) return failWith(22);
+  if (run.channel->SetCodeOption(image) != kSuccess)
+    return failWith(IspError::UpdateCodeOptionProgramFailed);
   std::array<uint32_t, 2> readBack{};
-  if (run.channel->GetCodeOption(readBack) != kSuccess) return failWith(22);
-  if (readBack != image) SNX_SetError(23);
+  if (run.channel->GetCodeOption(readBack) != kSuccess)
+    return failWith(IspError::UpdateCodeOptionProgramFailed);
+  if (readBack != image) SNX_SetError(IspError::UpdateCodeOptionFailed);
   return true;
 }
 
@@ -68,7 +72,7 @@ bool ProgramSn8(const RunRecord& run, Sn8Profile profile) {
   if (!logIn(run)) return false;
   if (steps.checkXtal && !checkOscillator(run)) return false;
   if (steps.setEncryption && run.channel->SetEncryptionAlgorithm(0) != kSuccess) {
-    return failWith(16);
+    return failWith(IspError::EncryptionHandshakeFailed);
   }
   if (!eraseAndBlankCheck(run, row)) return false;
   if (steps.restartProgress) setProgress(0);
@@ -79,7 +83,8 @@ bool ProgramSn8(const RunRecord& run, Sn8Profile profile) {
   }
   if (!verifyImageChecksum(run, row)) return false;
   const int returned = run.channel->ReturnUserMode();
-  if (steps.checkReturnUserMode && returned != kSuccess) return failWith(26);
+  if (steps.checkReturnUserMode && returned != kSuccess)
+    return failWith(IspError::ReturnUserModeHandshakeFailed);
   return true;
 }
 

@@ -46,6 +46,59 @@ void fillPageOptionWords(uint8_t* page, const uint8_t* image, const std::array<u
   low0FFF = static_cast<uint8_t>((low0FFF & 0x0F) | 0x10 | (device & 0x60) | bit7);
 }
 
+// What the chip's option words allow for the page: a chip with its security
+// on keeps the page it has.
+enum class PageOptions { Rewrite, Keep, Refused };
+
+PageOptions readPageOptions(const RunRecord& run, const ChipParameters& row,
+                            std::array<uint32_t, 4>& device) {
+  const bool read = run.channel->GetCodeOption(device) == kSuccess;
+  const auto firstTwo = read ? std::optional(std::array<uint32_t, 2>{device[0], device[1]})
+                             : std::nullopt;
+  if (!CheckXtalOption(firstTwo, run.series)) return PageOptions::Refused;
+  if ((byteOf(device[3], 2) & row.securityMask) == 0) {
+    SNX_SetError(IspError::CodeOptionSecurityEnabled);
+    return PageOptions::Keep;
+  }
+  return PageOptions::Rewrite;
+}
+
+// Erases the page, checks it is blank, and fills the page's option words.
+bool erasePage(const RunRecord& run, uint8_t* page, const std::array<uint32_t, 4>& device) {
+  if (run.channel->EnableErase(kPageStart, 1) != kSuccess)
+    return failWith(IspError::EraseHandshakeFailed);
+  busyWaits(run.eraseStepWait, 10);
+  uint16_t sum = 0;
+  if (run.channel->GetCheckSumPage(kPageStart, sum) != kSuccess || sum != kBlankPageSum) {
+    return failWith(IspError::BlankCheckFailed);
+  }
+  fillPageOptionWords(page, run.image, device);
+  run.channel->GetCheckSumPage(kPageStart, sum);
+  return true;
+}
+
+// Words 0x0FFC..0x0FFF first, then the rest of the page; then its checksum.
+bool programPage(const RunRecord& run, const uint8_t* page) {
+  setProgress(0);
+  if (run.channel->EnableProgram(0x0FFC, 1) != kSuccess)
+    return failWith(IspError::EnableProgramFailed);
+  if (run.channel->SendPacket8(std::span<const uint8_t, 8>(page + kImageWordsOffset, 8))) {
+    busyWaits(run.packetWait);
+    busyWaits(run.extraPacketWait);
+    run.channel->EnableProgram(kPageStart, kPagePackets);
+  }
+  for (int k = 0; k < kPagePackets; ++k) {
+    if (!run.channel->SendPacket8(std::span<const uint8_t, 8>(page + 8 * std::size_t(k), 8))) break;
+    busyWaits(run.packetWait);
+    busyWaits(run.extraPacketWait);
+  }
+  uint16_t sum = 0;
+  if (run.channel->GetCheckSumPage(kPageStart, sum) != kSuccess)
+    return failWith(IspError::DataVerifyFailed);
+  if (byteSum(page, kBootPageSize) != sum) return failWith(IspError::DataVerifyFailed);
+  return true;
+}
+
 }  // namespace
 
 bool LoadBootPage(const uint8_t* bytes, std::size_t length) {
@@ -64,8 +117,6 @@ bool LoadBootPage(const uint8_t* bytes, std::size_t length) {
 
 bool ProgramSn8BootPage(const RunRecord& run) {
   const ChipParameters& row = chipRowInUse(run);
-  uint8_t* page = ispContext().worker.bootPage.data();
-
   if (!logIn(run)) return false;
   if (!eraseAndBlankCheck(run, row)) return false;
   setProgress(0);
@@ -73,39 +124,12 @@ bool ProgramSn8BootPage(const RunRecord& run) {
   if (!verifyImageChecksum(run, row)) return false;
 
   std::array<uint32_t, 4> device{};
-  const bool read = run.channel->GetCodeOption(device) == kSuccess;
-  const auto firstTwo = read ? std::optional(std::array<uint32_t, 2>{device[0], device[1]})
-                             : std::nullopt;
-  if (!CheckXtalOption(firstTwo, run.series)) return false;
-  if ((byteOf(device[3], 2) & row.securityMask) == 0) {
-    SNX_SetError(24);
-    run.channel->ReturnUserMode();
-    return true;
+  const PageOptions options = readPageOptions(run, row, device);
+  if (options == PageOptions::Refused) return false;
+  if (options == PageOptions::Rewrite) {
+    uint8_t* page = ispContext().worker.bootPage.data();
+    if (!erasePage(run, page, device) || !programPage(run, page)) return false;
   }
-
-  if (run.channel->EnableErase(kPageStart, 1) != kSuccess) return failWith(17);
-  busyWaits(run.eraseStepWait, 10);
-  uint16_t sum = 0;
-  if (run.channel->GetCheckSumPage(kPageStart, sum) != kSuccess || sum != kBlankPageSum) {
-    return failWith(19);
-  }
-  fillPageOptionWords(page, run.image, device);
-  run.channel->GetCheckSumPage(kPageStart, sum);
-
-  setProgress(0);
-  if (run.channel->EnableProgram(0x0FFC, 1) != kSuccess) return failWith(20);
-  if (run.channel->SendPacket8(std::span<const uint8_t, 8>(page + kImageWordsOffset, 8))) {
-    busyWaits(run.packetWait);
-    busyWaits(run.extraPacketWait);
-    run.channel->EnableProgram(kPageStart, kPagePackets);
-  }
-  for (int k = 0; k < kPagePackets; ++k) {
-    if (!run.channel->SendPacket8(std::span<const uint8_t, 8>(page + 8 * std::size_t(k), 8))) break;
-    busyWaits(run.packetWait);
-    busyWaits(run.extraPacketWait);
-  }
-  if (run.channel->GetCheckSumPage(kPageStart, sum) != kSuccess) return failWith(25);
-  if (byteSum(page, kBootPageSize) != sum) return failWith(25);
   run.channel->ReturnUserMode();
   return true;
 }

@@ -29,15 +29,16 @@ void mergeOptionWords(uint8_t* image, const std::array<uint32_t, 4>& d) {
 
 // Steps 10 to 14: erase, blank-check, write and verify the option page.
 bool rewriteOptionPage(const RunRecord& run, const std::array<uint32_t, 4>& device) {
-  if (run.channel->EnableErase(kOptionPage, 1) != kSuccess) return failWith(36);
+  if (run.channel->EnableErase(kOptionPage, 1) != kSuccess)
+    return failWith(IspError::ProtocolHandshakeFailed);
   busyWaits(run.eraseStepWait, 10);
   uint16_t sum = 0;
   if (run.channel->GetCheckSumPage(kOptionPage, sum) != kSuccess || sum != kBlankPageSum) {
-    return failWith(37);
+    return failWith(IspError::CodeOptionBlankCheckFailed);
   }
   mergeOptionWords(run.image, device);
   if (run.channel->EnableProgram(kOptionPage, kOptionPagePackets) != kSuccess) {
-    return failWith(38);
+    return failWith(IspError::CodeOptionProgramFailed);
   }
   for (int k = 0; k < kOptionPagePackets; ++k) {
     const std::span<const uint8_t, 64> packet(run.image + kOptionPageOffset + 64 * std::size_t(k),
@@ -46,9 +47,11 @@ bool rewriteOptionPage(const RunRecord& run, const std::array<uint32_t, 4>& devi
     busyWaits(run.packetWait);
     busyWaits(run.extraPacketWait);
   }
-  if (run.channel->GetCheckSumPage(kOptionPage, sum) != kSuccess) return failWith(37);
+  if (run.channel->GetCheckSumPage(kOptionPage, sum) != kSuccess)
+    return failWith(IspError::CodeOptionBlankCheckFailed);
   // A page that does not read back as written is a failed option program.
-  if (byteSum(run.image + kOptionPageOffset, kOptionPageSize) != sum) return failWith(38);
+  if (byteSum(run.image + kOptionPageOffset, kOptionPageSize) != sum)
+    return failWith(IspError::CodeOptionProgramFailed);
   return true;
 }
 
@@ -59,11 +62,12 @@ bool ProgramSn8E88B(const RunRecord& run) {
 
   if (!logIn(run)) return false;
   if (!eraseAndBlankCheck(run, row)) return false;
-  if (run.channel->EnableProgram(0, row.packetCount) != kSuccess) return failWith(20);
+  if (run.channel->EnableProgram(0, row.packetCount) != kSuccess)
+    return failWith(IspError::EnableProgramFailed);
   setProgress(0);
   for (int j = 0; j < row.packetCount; ++j) {
     const std::span<const uint8_t, 64> packet(run.image + 64 * std::size_t(j), 64);
-    if (!run.channel->SendPacket64(packet)) return failWith(21);
+    if (!run.channel->SendPacket64(packet)) return failWith(IspError::WriteDataProgramFailed);
     busyWaits(run.packetWait);
     setProgress((j * 100 / row.packetCount) / 2 + 50);
     busyWaits(run.extraPacketWait, 2);
@@ -71,7 +75,8 @@ bool ProgramSn8E88B(const RunRecord& run) {
   if (!verifyImageChecksum(run, row)) return false;
 
   std::array<uint32_t, 4> device{};
-  if (run.channel->GetCodeOption(device) != kSuccess) return failWith(35);
+  if (run.channel->GetCodeOption(device) != kSuccess)
+    return failWith(IspError::GetCodeOptionFailed);
   const bool securityOn = (byteOf(device[3], 2) & row.securityMask) == 0;
   if (!securityOn && !rewriteOptionPage(run, device)) return false;
 

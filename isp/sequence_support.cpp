@@ -35,12 +35,12 @@ bool CheckXtalOption(const std::optional<std::array<uint32_t, 2>>& deviceOptions
   const bool checkOn = ispContext().xtalCheck;
   // Without the device's options the oscillator cannot be confirmed: with
   // the check on that is a mismatch, never a silent pass.
-  if (!deviceOptions) return checkOn ? failWith(15) : true;
+  if (!deviceOptions) return checkOn ? failWith(IspError::XtalMismatch) : true;
   const RunRecord& run = ispContext().worker.run;
   const uint8_t deviceXtal = byteOf((*deviceOptions)[1], 2) & row.xtalMask;
   const uint8_t imageXtal = byteOf(imageOptionValues(run, row)[1], 2) & row.xtalMask;
   if (deviceXtal == imageXtal || !checkOn) return true;
-  return failWith(15);
+  return failWith(IspError::XtalMismatch);
 }
 
 }  // namespace isp

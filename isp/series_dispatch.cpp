@@ -16,20 +16,25 @@ enum class Sequence { None, ProfileA, ProfileB, ProfileC, ProfileD, ProfileE, Bo
 
 // How an 8-bit series picks its sequence from the version answer.
 struct SeriesRule {
-  uint16_t chipIdError;    // wrong chip ID bytes
+  IspError chipIdError;    // wrong chip ID bytes
   int comparedStampBytes;  // bytes of answer and image stamp compared
   Sequence variant0;       // stamp equal, variant 0
   Sequence variant1;       // stamp equal, variant 1
   Sequence unstamped;      // stamp differs, variant 0, image without a stamp
 };
 
-constexpr SeriesRule kSeries0{11, 4, Sequence::ProfileB, Sequence::ProfileA, Sequence::ProfileB};
-constexpr SeriesRule kSeries1{11, 4, Sequence::ProfileD, Sequence::ProfileC, Sequence::ProfileD};
-constexpr SeriesRule kSeries2{11, 4, Sequence::ProfileB, Sequence::None, Sequence::None};
-constexpr SeriesRule kSeries3{11, 4, Sequence::ProfileA, Sequence::None, Sequence::ProfileB};
-constexpr SeriesRule kSeries4{11, 4, Sequence::ProfileC, Sequence::None, Sequence::ProfileD};
-constexpr SeriesRule kSeries8{12, 2, Sequence::ProfileE, Sequence::BootPage, Sequence::None};
-constexpr SeriesRule kSeries12{11, 4, Sequence::E88B, Sequence::None, Sequence::E88B};
+// Wrong chip ID bytes: another chip; the SN8F2267D reports them as a stamp mismatch.
+constexpr IspError kOtherChip = IspError::VersionNotForChip;
+constexpr IspError kOtherStamp = IspError::ImageVersionMismatch;
+
+using enum Sequence;
+constexpr SeriesRule kSeries0{kOtherChip, 4, ProfileB, ProfileA, ProfileB};
+constexpr SeriesRule kSeries1{kOtherChip, 4, ProfileD, ProfileC, ProfileD};
+constexpr SeriesRule kSeries2{kOtherChip, 4, ProfileB, None, None};
+constexpr SeriesRule kSeries3{kOtherChip, 4, ProfileA, None, ProfileB};
+constexpr SeriesRule kSeries4{kOtherChip, 4, ProfileC, None, ProfileD};
+constexpr SeriesRule kSeries8{kOtherStamp, 2, ProfileE, BootPage, None};
+constexpr SeriesRule kSeries12{kOtherChip, 4, E88B, None, E88B};
 
 bool runSequence(const RunRecord& run, Sequence sequence) {
   switch (sequence) {
@@ -41,16 +46,16 @@ bool runSequence(const RunRecord& run, Sequence sequence) {
     case Sequence::BootPage:
       // Without a boot page of the user's the page cannot be rewritten, and
       // nothing may be erased.
-      if (!ispContext().worker.bootPageLoaded) return failWith(13);
+      if (!ispContext().worker.bootPageLoaded) return failWith(IspError::VersionNotSupported);
       return ProgramSn8BootPage(run);
     case Sequence::E88B: return ProgramSn8E88B(run);
     case Sequence::None: break;
   }
-  return failWith(13);
+  return failWith(IspError::VersionNotSupported);
 }
 
 // Steps 1 to 4 of every working function: fresh answer and stamp, the
-// status line, and the ISP entry request (error 8 recorded by it).
+// status line, and the ISP entry request (which records EnterIspFailed).
 bool enterIsp(const RunRecord& run) {
   WorkerState& worker = ispContext().worker;
   worker.deviceVersionAnswer = {};
@@ -64,13 +69,13 @@ bool enterIsp(const RunRecord& run) {
 }
 
 // Stores the answer's version bytes and chooses the chip row; a row past the
-// table has no parameters (error 13).
+// table has no parameters (VersionNotSupported).
 bool chooseChipRow(const RunRecord& run, int32_t rowOffset) {
   WorkerState& worker = ispContext().worker;
   SeriesRunState& seriesRun = ispContext().seriesRun[static_cast<std::size_t>(run.series)];
   seriesRun.versionBytes = {worker.deviceVersionAnswer[2], worker.deviceVersionAnswer[3]};
   const int32_t row = kSeries[static_cast<std::size_t>(run.series)].firstChipRow + rowOffset;
-  if (row >= kChipRowCount) return failWith(13);
+  if (row >= kChipRowCount) return failWith(IspError::VersionNotSupported);
   seriesRun.chipRow = row;
   return true;
 }
@@ -79,7 +84,8 @@ bool workSn8Series(const RunRecord& run, const SeriesRule& rule) {
   WorkerState& worker = ispContext().worker;
   if (!enterIsp(run)) return false;
   std::array<uint8_t, 4>& answer = worker.deviceVersionAnswer;
-  if (run.channel->GetFirmwareVersion(answer) != kSuccess) return failWith(10);
+  if (run.channel->GetFirmwareVersion(answer) != kSuccess)
+    return failWith(IspError::VersionHandshakeFailed);
   const SeriesInfo& series = kSeries[static_cast<std::size_t>(run.series)];
   if (answer[0] != series.chipId[0] || answer[1] != series.chipId[1]) {
     return failWith(rule.chipIdError);
@@ -100,7 +106,7 @@ bool workSn8Series(const RunRecord& run, const SeriesRule& rule) {
   if (variant == 0 && unstampedImage && rule.unstamped != Sequence::None) {
     return runSequence(run, rule.unstamped);
   }
-  return failWith(12);
+  return failWith(IspError::ImageVersionMismatch);
 }
 
 bool isDownloadableSecurityByte(uint8_t value) {
@@ -122,19 +128,19 @@ bool SNX_WorkSN32(const RunRecord& run) {
   if (!enterIsp(run)) return false;
   std::array<uint8_t, 4>& answer = worker.deviceVersionAnswer;
   if (run.channel->GetFirmwareVersion64(answer, worker.secondVersionValue) != kSuccess) {
-    return failWith(10);
+    return failWith(IspError::VersionHandshakeFailed);
   }
   const SeriesInfo& series = kSeries[static_cast<std::size_t>(run.series)];
   if (answer[0] != series.chipId[0] || answer[1] != series.chipId[1] ||
       answer[2] != series.expectedVersion[0] || answer[3] != series.expectedVersion[1]) {
-    return failWith(11);
+    return failWith(IspError::VersionNotForChip);
   }
   if (!isDownloadableSecurityByte(worker.secondVersionValue[2]) ||
       !isDownloadableSecurityByte(worker.secondVersionValue[3])) {
-    return failWith(34);
+    return failWith(IspError::Cs3DownloadUnsupported);
   }
   if (!chooseChipRow(run, answer[2])) return false;
-  if (answer[2] != 0) return failWith(13);
+  if (answer[2] != 0) return failWith(IspError::VersionNotSupported);
   return ProgramSn32(run);
 }
 
@@ -151,7 +157,8 @@ bool workDevice(const RunRecord& run) {
     case 10:
     case 11: return SNX_WorkSN32(run);
     case 12: return SNX_WorkSeries12(run);
-    default: return failWith(13);  // series 6 and 7: no sequence for them
+    default:
+      return failWith(IspError::VersionNotSupported);  // series 6 and 7: no sequence for them
   }
 }
 

@@ -16,7 +16,7 @@ bool SNX_WorkSN32(const RunRecord& run);     // series 9 to 11
 bool SNX_WorkSeries12(const RunRecord& run);
 
 // The working function of a series. Series without one (6 and 7) end the
-// device with error 13.
+// device with VersionNotSupported.
 bool workDevice(const RunRecord& run);
 
 }  // namespace isp

@@ -8,29 +8,32 @@
 namespace isp {
 
 bool logIn(const RunRecord& run) {
-  if (run.channel->ComparePassword(*run.passwordBytes) != kSuccess) return failWith(14);
+  if (run.channel->ComparePassword(*run.passwordBytes) != kSuccess)
+    return failWith(IspError::PasswordHandshakeFailed);
   return true;
 }
 
 bool eraseAndBlankCheck(const RunRecord& run, const ChipParameters& row) {
   setProgress(0);
-  if (run.channel->EnableErase(row.eraseStart, row.eraseCount) != kSuccess) return failWith(17);
+  if (run.channel->EnableErase(row.eraseStart, row.eraseCount) != kSuccess)
+    return failWith(IspError::EraseHandshakeFailed);
   for (int i = 1; i <= 100; ++i) {
     setProgress(i / 2);
     busyWaits(run.eraseStepWait);
   }
-  if (run.channel->GetEraseResult() != kSuccess) return failWith(18);
+  if (run.channel->GetEraseResult() != kSuccess) return failWith(IspError::ChipEraseFailed);
   uint16_t sum = 0;
   if (run.channel->GetCheckSum(0, sum) != kSuccess || sum != row.blankChecksum) {
-    return failWith(19);
+    return failWith(IspError::BlankCheckFailed);
   }
   return true;
 }
 
 bool verifyImageChecksum(const RunRecord& run, const ChipParameters& row) {
   uint16_t chipSum = 0;
-  if (run.channel->GetCheckSum(0, chipSum) != kSuccess) return failWith(25);
-  if (byteSum(run.image, row.checksumLength) != chipSum) return failWith(25);
+  if (run.channel->GetCheckSum(0, chipSum) != kSuccess) return failWith(IspError::DataVerifyFailed);
+  if (byteSum(run.image, row.checksumLength) != chipSum)
+    return failWith(IspError::DataVerifyFailed);
   return true;
 }
 
@@ -38,10 +41,11 @@ bool verifyImageChecksum(const RunRecord& run, const ChipParameters& row) {
 // climbs from 50 by `span` / 2.
 bool programSn8Image(const RunRecord& run, const ChipParameters& row, bool extraPacketWait,
                      int span) {
-  if (run.channel->EnableProgram(8, row.packetCount) != kSuccess) return failWith(20);
+  if (run.channel->EnableProgram(8, row.packetCount) != kSuccess)
+    return failWith(IspError::EnableProgramFailed);
   for (int j = 0; j < row.packetCount; ++j) {
     const std::span<const uint8_t, 8> packet(run.image + 16 + 8 * std::size_t(j), 8);
-    if (!run.channel->SendPacket8(packet)) return failWith(21);
+    if (!run.channel->SendPacket8(packet)) return failWith(IspError::WriteDataProgramFailed);
     busyWaits(run.packetWait);
     setProgress((j * span / row.packetCount) / 2 + 50);
     if (extraPacketWait) busyWaits(run.extraPacketWait);

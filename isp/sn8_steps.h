@@ -7,19 +7,20 @@
 
 namespace isp {
 
-// ComparePassword; error 14.
+// ComparePassword; PasswordHandshakeFailed.
 bool logIn(const RunRecord& run);
 
-// Erase request (error 17), 100 progress steps up to 50 with W_e each,
-// erase result (error 18), blank check against the row (error 19).
+// Erase request (EraseHandshakeFailed), 100 progress steps up to 50 with W_e
+// each, erase result (ChipEraseFailed), blank check against the row
+// (BlankCheckFailed).
 bool eraseAndBlankCheck(const RunRecord& run, const ChipParameters& row);
 
 // The chip's checksum from word 0 against the image's byte sum over the
-// row's checksum length; error 25.
+// row's checksum length; DataVerifyFailed.
 bool verifyImageChecksum(const RunRecord& run, const ChipParameters& row);
 
-// Enable program from word 8 (error 20) and the image in 8-byte packets
-// (error 21); the progress climbs from 50 by `span` / 2.
+// Enable program from word 8 (EnableProgramFailed) and the image in 8-byte
+// packets (WriteDataProgramFailed); the progress climbs from 50 by `span` / 2.
 bool programSn8Image(const RunRecord& run, const ChipParameters& row, bool extraPacketWait,
                      int span);
 

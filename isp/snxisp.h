@@ -8,7 +8,7 @@
  *
  * Results named "bool" below are one byte: 1 for success, 0 for failure.
  * Every failure leaves an error code (0..38); SnxISP_GetErrorMessage gives
- * its text.
+ * its text. C++ callers name the codes with isp::IspError (below the C part).
  */
 #ifndef SNXISP_H
 #define SNXISP_H
@@ -64,6 +64,66 @@ const char* SnxISP_GetErrorMessage(uint16_t code);
 
 #ifdef __cplusplus
 }
+
+namespace isp {
+
+// The error codes by name. The numbers are the interface's: what
+// SnxISP_GetErrorCode and SnxISP_StartISP answer and the index of each text in
+// the error message table, so they never change.
+enum class IspError : uint16_t {
+  Success = 0,
+  WrongPasswordFormat = 1,
+  WrongVendorId = 2,
+  WrongProductId = 3,
+  WrongChipName = 4,
+  LoadImageFailed = 5,  // its text names SN8 files; a start without any loaded image too
+  InvalidSn8File = 6,
+  DeviceNotFound = 7,
+  EnterIspFailed = 8,
+  ImageNotForDevice = 9,  // kept for its text; nothing records it
+  VersionHandshakeFailed = 10,
+  VersionNotForChip = 11,
+  ImageVersionMismatch = 12,
+  VersionNotSupported = 13,
+  PasswordHandshakeFailed = 14,
+  XtalMismatch = 15,
+  EncryptionHandshakeFailed = 16,
+  EraseHandshakeFailed = 17,
+  ChipEraseFailed = 18,
+  BlankCheckFailed = 19,
+  EnableProgramFailed = 20,
+  WriteDataProgramFailed = 21,
+  UpdateCodeOptionProgramFailed = 22,
+  UpdateCodeOptionFailed = 23,
+  CodeOptionSecurityEnabled = 24,
+  DataVerifyFailed = 25,
+  ReturnUserModeHandshakeFailed = 26,
+  WriteDataFailed = 27,  // kept for its text; nothing records it
+  ReadDataFailed = 28,   // kept for its text; nothing records it
+  CodeOptionEraseHandshakeFailed = 29,
+  ChipEraseHandshakeFailed = 30,
+  EraseBlankCheckFailed = 31,
+  ProgramCodeOptionFailed = 32,
+  WrongCodeSecurity = 33,
+  Cs3DownloadUnsupported = 34,
+  GetCodeOptionFailed = 35,
+  ProtocolHandshakeFailed = 36,
+  CodeOptionBlankCheckFailed = 37,
+  CodeOptionProgramFailed = 38,
+};
+
+// The number the flat interface carries for `error`.
+constexpr uint16_t codeOf(IspError error) {
+  return static_cast<uint16_t>(error);
+}
+
+// The chip series whose images are Intel HEX files (the SN32 chips, series 9
+// to 11); every other series takes an SN8 file.
+constexpr bool takesIntelHexImage(int32_t series) {
+  return series >= 9 && series <= 11;
+}
+
+}  // namespace isp
 #endif
 
 #endif /* SNXISP_H */

@@ -2,7 +2,9 @@
 # Fails when a folder includes from a folder it may not depend on, or when Qt
 # is included outside the desktop program's folder. Dependencies point
 # downwards: gui (and a Windows front end) -> station -> app -> isp, image,
-# devio, diag, sim -> platform; cli -> app and below.
+# devio, diag, sim -> platform; cli -> app and below, where it includes only
+# app/'s headers and the engine's public header.
+# An entry names a folder, or one header that alone may be included from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +17,7 @@ declare -A allowed=(
   [devio]="diag platform"
   [app]="isp image devio diag sim platform"
   [station]="app isp image devio diag sim platform"
-  [cli]="app isp image devio diag sim platform"
+  [cli]="app isp/snxisp.h"
   [gui]="station app isp image devio diag sim platform"
 )
 
@@ -23,11 +25,12 @@ status=0
 for folder in "${!allowed[@]}"; do
   [ -d "$folder" ] || continue
   while IFS=: read -r file line include; do
-    used=${include#*\"}
-    used=${used%%/*}
+    header=${include#*\"}
+    header=${header%%\"*}
+    used=${header%%/*}
     [ "$used" = "$folder" ] && continue
     [ -d "$used" ] || continue  # a header beside the file, or a library's
-    if [[ " ${allowed[$folder]} " != *" $used "* ]]; then
+    if [[ " ${allowed[$folder]} " != *" $used "* && " ${allowed[$folder]} " != *" $header "* ]]; then
       echo "$file:$line: $folder/ may not include from $used/ ($include)" >&2
       status=1
     fi

@@ -24,8 +24,6 @@ std::string formatChecksum(const char* format, uint16_t sum) {
   return text;
 }
 
-bool isHexSeries(int32_t series) { return series >= 9 && series <= 11; }
-
 }  // namespace
 
 UpdateController::UpdateController(UpdateEvents events, PollTimer& timer)
@@ -45,94 +43,111 @@ void UpdateController::showStatus(const char* text) {
   if (events_.status) events_.status(text);
 }
 
-bool UpdateController::failWithEngineError(const char* failureLine) {
-  startFailureCode_ = SnxISP_GetErrorCode();
-  diag::PrintDebugMessage(0, START_ISP "[ ErrorMsg: %s ]", SnxISP_GetErrorMessage(startFailureCode_));
+bool UpdateController::failWithEngineError(const std::string& failureLine) {
+  return failStart(SnxISP_GetErrorCode(), failureLine);
+}
+
+bool UpdateController::failStart(uint16_t code, const std::string& failureLine) {
+  startFailureCode_ = code;
+  diag::PrintDebugMessage(0, START_ISP "[ ErrorMsg: %s ]", SnxISP_GetErrorMessage(code));
   busy_ = false;
-  trace(failureLine);
+  trace(failureLine.c_str());
   showStatus("Download Failed!");
   return false;
 }
 
+bool UpdateController::callEngine(const char* function, const std::function<bool()>& call) {
+  diag::PrintDebugMessage(0, START_ISP "[ call %s() ]", function);
+  if (call()) return true;
+  return failWithEngineError(std::string(START_ISP "[ ") + function + "() Failed ]");
+}
+
 bool UpdateController::StartIsp() {
+  // The page's steps in their order; the first that fails ends the start.
+  static constexpr StartStep kSteps[] = {
+      &UpdateController::checkTarget,      &UpdateController::announceTarget,
+      &UpdateController::setPassword,      &UpdateController::setChipName,
+      &UpdateController::readChipSeries,   &UpdateController::setVendorId,
+      &UpdateController::setProductId,     &UpdateController::setCodeSecurity,
+      &UpdateController::loadImage,        &UpdateController::countDevices,
+      &UpdateController::disableXtalCheck, &UpdateController::startEngine,
+  };
   trace(START_ISP "[ Start ]");
   busy_ = true;
   startFailureCode_ = 0;
-  if (target_.chipName.empty() || target_.imagePath.empty()) {
-    trace(START_ISP "[ m_strChipName.IsEmpty() || m_strFWFileName.IsEmpty() ]");
-    busy_ = false;
-    showStatus("Download Failed!");
-    return false;
-  }
-  diag::PrintDebugMessage(0, START_ISP "[ wPid=%x, wVid=%x ]", target_.productId,
-                          target_.vendorId);
-  if (events_.progress) events_.progress(0);
-
-  trace(START_ISP "[ call SnxISP_SetPassword() ]");
-  if (!SnxISP_SetPassword(ConvertUnicodeToAnsi(target_.password, events_.warning, TextKind::Secret).c_str())) {
-    return failWithEngineError(START_ISP "[ SnxISP_SetPassword() Failed ]");
-  }
-  trace(START_ISP "[ call SnxISP_SetChipName() ]");
-  const std::string chipName = ConvertUnicodeToAnsi(target_.chipName, events_.warning);
-  if (!SnxISP_SetChipName(chipName.c_str())) {
-    return failWithEngineError(START_ISP "[ SnxISP_SetChipName() Failed ]");
-  }
-  trace(START_ISP "[ call SnxISP_GetChipSeries() ]");
-  const int32_t series = SnxISP_GetChipSeries(chipName.c_str());
-  trace(START_ISP "[ call SnxISP_SetVendorID() ]");
-  if (!SnxISP_SetVendorID(target_.vendorId)) {
-    return failWithEngineError(START_ISP "[ SnxISP_SetVendorID() Failed ]");
-  }
-  trace(START_ISP "[ call SnxISP_SetProductID() ]");
-  if (!SnxISP_SetProductID(target_.productId)) {
-    return failWithEngineError(START_ISP "[ SnxISP_SetProductID() Failed ]");
-  }
-  trace(START_ISP "[ call SnxISP_SetCodeSecurity() ]");
-  if (!SnxISP_SetCodeSecurity(0)) {
-    return failWithEngineError(START_ISP "[ SnxISP_SetCodeSecurity() Failed ]");
-  }
-  if (!loadImage(series)) return false;
-  diag::PrintDebugMessage(0, START_ISP "[ %s ]", checksumText_.c_str());
-
-  trace(START_ISP "[ call SnxISP_GetDevNum() ]");
-  int32_t devices = SnxISP_GetDevNum(target_.vendorId, target_.productId);
-  if (devices > 1) {
-    trace(START_ISP "[loop>1][ call SnxISP_GetDevNum() ]");
-    devices = SnxISP_GetDevNum(target_.vendorId, target_.productId);
-    trace(START_ISP "[loop>1][ call SnxISP_SetDevNum() ]");
-    SnxISP_SetDevNum(devices);
-    isp::SleepMs(250);
-  } else if (devices == 0) {
-    startFailureCode_ = 7;
-    busy_ = false;
-    resultCode_ = -1;
-    trace(START_ISP "[loop==0][ No device detected ! ]");
-    trace(START_ISP "[loop==0][ SnxISP_GetDevNum(): Failed ]");
-    showStatus("No device detected!");
-    return false;
-  }
-  trace(START_ISP "[ call SnxISP_SetXtalEnable() ]");
-  SnxISP_SetXtalEnable(0);
-
-  trace(START_ISP "[ call SnxISP_StartISP() ]");
-  timer_.arm(target_.pollPeriodMs);
-  if (SnxISP_StartISP() != 0) {
-    timer_.kill();  // nothing runs, so nothing is left to poll
-    return failWithEngineError(START_ISP "[ SnxISP_StartISP() Failed ]");
+  for (const StartStep step : kSteps) {
+    if (!(this->*step)()) return false;
   }
   trace(START_ISP "[ End ]");
   return true;
 }
 
-bool UpdateController::loadImage(int32_t series) {
-  if (!isHexSeries(series)) return loadSn8Image();
+bool UpdateController::checkTarget() {
+  if (!target_.chipName.empty() && !target_.imagePath.empty()) return true;
+  trace(START_ISP "[ m_strChipName.IsEmpty() || m_strFWFileName.IsEmpty() ]");
+  busy_ = false;
+  showStatus("Download Failed!");
+  return false;
+}
+
+bool UpdateController::announceTarget() {
+  diag::PrintDebugMessage(0, START_ISP "[ wPid=%x, wVid=%x ]", target_.productId,
+                          target_.vendorId);
+  if (events_.progress) events_.progress(0);
+  return true;
+}
+
+bool UpdateController::setPassword() {
+  return callEngine("SnxISP_SetPassword", [this] {
+    const std::string password =
+        ConvertUnicodeToAnsi(target_.password, events_.warning, TextKind::Secret);
+    return SnxISP_SetPassword(password.c_str()) != 0;
+  });
+}
+
+bool UpdateController::setChipName() {
+  return callEngine("SnxISP_SetChipName", [this] {
+    chipName_ = ConvertUnicodeToAnsi(target_.chipName, events_.warning);
+    return SnxISP_SetChipName(chipName_.c_str()) != 0;
+  });
+}
+
+bool UpdateController::readChipSeries() {
+  trace(START_ISP "[ call SnxISP_GetChipSeries() ]");
+  chipSeries_ = SnxISP_GetChipSeries(chipName_.c_str());
+  return true;
+}
+
+bool UpdateController::setVendorId() {
+  return callEngine("SnxISP_SetVendorID",
+                    [this] { return SnxISP_SetVendorID(target_.vendorId) != 0; });
+}
+
+bool UpdateController::setProductId() {
+  return callEngine("SnxISP_SetProductID",
+                    [this] { return SnxISP_SetProductID(target_.productId) != 0; });
+}
+
+bool UpdateController::setCodeSecurity() {
+  return callEngine("SnxISP_SetCodeSecurity", [] { return SnxISP_SetCodeSecurity(0) != 0; });
+}
+
+bool UpdateController::loadImage() {
+  const bool loaded = isp::takesIntelHexImage(chipSeries_) ? loadHexImage() : loadSn8Image();
+  if (!loaded) return false;
+  diag::PrintDebugMessage(0, START_ISP "[ %s ]", checksumText_.c_str());
+  return true;
+}
+
+bool UpdateController::loadHexImage() {
   const std::string path = ConvertUnicodeToAnsi(target_.imagePath, events_.warning);
   diag::PrintDebugMessage(0, START_ISP "[ strFileName=%s, length=%d ]", path.c_str(),
                           static_cast<int>(kAnsiBufferSize));
   trace(START_ISP "[ call SnxISP_LoadHexFileData() ]");
   if (!SnxISP_LoadHexFileData(path.c_str())) {
     failWithEngineError(START_ISP "[ SnxISP_LoadHexFileData(): Failed ]");
-    startFailureCode_ = 5;  // the HEX loader records no code of its own
+    // The HEX loader records no error of its own.
+    startFailureCode_ = isp::codeOf(isp::IspError::LoadImageFailed);
     return false;
   }
   trace(START_ISP "[ call SnxISP_GetSN8CheckSum() ]");
@@ -149,12 +164,8 @@ bool UpdateController::loadSn8Image() {
   trace(START_ISP "[ call CreateFile() ]");
   std::ifstream file(target_.imagePath, std::ios::binary);
   if (!file) {
-    startFailureCode_ = 5;
-    diag::PrintDebugMessage(0, START_ISP "[ ErrorMsg: %s ]", SnxISP_GetErrorMessage(5));
-    busy_ = false;
-    trace(START_ISP "[ CreateFile(): Failed ]");
-    showStatus("Download Failed!");
-    return false;
+    return failStart(isp::codeOf(isp::IspError::LoadImageFailed),
+                     START_ISP "[ CreateFile(): Failed ]");
   }
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                    std::istreambuf_iterator<char>());
@@ -165,6 +176,41 @@ bool UpdateController::loadSn8Image() {
   trace(START_ISP "[ call SnxISP_GetSN8CheckSum() ]");
   checksumText_ = formatChecksum("SN8 Check Sum : %04X", SnxISP_GetSN8CheckSum());
   return true;
+}
+
+bool UpdateController::countDevices() {
+  trace(START_ISP "[ call SnxISP_GetDevNum() ]");
+  int32_t devices = SnxISP_GetDevNum(target_.vendorId, target_.productId);
+  if (devices > 1) {
+    trace(START_ISP "[loop>1][ call SnxISP_GetDevNum() ]");
+    devices = SnxISP_GetDevNum(target_.vendorId, target_.productId);
+    trace(START_ISP "[loop>1][ call SnxISP_SetDevNum() ]");
+    SnxISP_SetDevNum(devices);
+    isp::SleepMs(250);
+  } else if (devices == 0) {
+    startFailureCode_ = isp::codeOf(isp::IspError::DeviceNotFound);
+    busy_ = false;
+    resultCode_ = -1;
+    trace(START_ISP "[loop==0][ No device detected ! ]");
+    trace(START_ISP "[loop==0][ SnxISP_GetDevNum(): Failed ]");
+    showStatus("No device detected!");
+    return false;
+  }
+  return true;
+}
+
+bool UpdateController::disableXtalCheck() {
+  trace(START_ISP "[ call SnxISP_SetXtalEnable() ]");
+  SnxISP_SetXtalEnable(0);
+  return true;
+}
+
+bool UpdateController::startEngine() {
+  trace(START_ISP "[ call SnxISP_StartISP() ]");
+  timer_.arm(target_.pollPeriodMs);
+  if (SnxISP_StartISP() == 0) return true;
+  timer_.kill();  // nothing runs, so nothing is left to poll
+  return failWithEngineError(START_ISP "[ SnxISP_StartISP() Failed ]");
 }
 
 void UpdateController::CheckISPProcessStatus() {

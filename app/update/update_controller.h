@@ -51,18 +51,37 @@ class UpdateController {
 
   int32_t resultCode() const { return resultCode_.load(); }
   bool busy() const { return busy_.load(); }
-  // Why the last start failed: the engine's error code, 7 when no device was
-  // found, 5 when the image could not be read or loaded, 0 when no chip name
-  // or image path was set.
+  // Why the last start failed: the engine's error code, DeviceNotFound when
+  // no device was found, LoadImageFailed when the image could not be read or
+  // loaded, 0 when no chip name or image path was set.
   uint16_t startFailureCode() const { return startFailureCode_; }
   // The checksum line of the last start ("SN8 Check Sum : %04X" or the HEX one).
   const std::string& checksumText() const { return checksumText_; }
 
  private:
-  bool failWithEngineError(const char* failureLine);
-  void showStatus(const char* text);
-  bool loadImage(int32_t series);
+  // One step of a start; false ends the start, which the step has reported.
+  using StartStep = bool (UpdateController::*)();
+  bool checkTarget();
+  bool announceTarget();
+  bool setPassword();
+  bool setChipName();
+  bool readChipSeries();
+  bool setVendorId();
+  bool setProductId();
+  bool setCodeSecurity();
+  bool loadImage();
+  bool countDevices();
+  bool disableXtalCheck();
+  bool startEngine();
+
+  bool loadHexImage();
   bool loadSn8Image();
+  // Traces the call of the engine's `function`, makes it, and fails the
+  // start with the engine's error when it answers false.
+  bool callEngine(const char* function, const std::function<bool()>& call);
+  bool failWithEngineError(const std::string& failureLine);
+  bool failStart(uint16_t code, const std::string& failureLine);
+  void showStatus(const char* text);
 
   UpdateEvents events_;
   PollTimer& timer_;
@@ -71,6 +90,8 @@ class UpdateController {
   std::atomic<bool> busy_{false};
   std::string checksumText_;
   uint16_t startFailureCode_ = 0;
+  std::string chipName_;  // as the engine got it, for the series
+  int32_t chipSeries_ = 0;
 };
 
 }  // namespace app

@@ -71,14 +71,14 @@ bool runOnce(const std::string& chip) {
   const int32_t series = SnxISP_GetChipSeries(chip.c_str());
   SnxISP_SetVendorID(keyboard.config().vendorId);
   SnxISP_SetProductID(keyboard.config().productId);
-  const bool loaded = (series >= 9 && series <= 11)
+  const bool loaded = isp::takesIntelHexImage(series)
                           ? SnxISP_LoadHexFileData(path.c_str())
                           : SnxISP_LoadBuffer(image->file.data(), uint32_t(image->file.size()));
   std::remove(path.c_str());
 
   const double cpuBefore = processorSeconds();
   const auto wallBefore = std::chrono::steady_clock::now();
-  const uint16_t started = loaded ? SnxISP_StartISP() : 5;
+  const uint16_t started = loaded ? SnxISP_StartISP() : isp::codeOf(isp::IspError::LoadImageFailed);
   // The caller polls as the update page does, every 100 ms.
   while (started == 0 && !SnxISP_IsDone()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();

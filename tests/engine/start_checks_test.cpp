@@ -47,8 +47,7 @@ TEST_P(StartWithoutAnImage, FailsAfterAFailedLoadToo) {
   addKeyboard(*sim::KeyboardConfig::forChip(GetParam()));
   configureEngine(GetParam());
   const std::string missing = temporaryFolder_ + "/missing.img";
-  const bool hexSeries =
-      SnxISP_GetChipSeries(GetParam()) >= 9 && SnxISP_GetChipSeries(GetParam()) <= 11;
+  const bool hexSeries = isp::takesIntelHexImage(SnxISP_GetChipSeries(GetParam()));
   EXPECT_FALSE(hexSeries ? SnxISP_LoadHexFileData(missing.c_str())
                          : SnxISP_LoadSN8FileData(missing.c_str()));
   EXPECT_EQ(SnxISP_StartISP(), 5);

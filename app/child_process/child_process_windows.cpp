@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "cli/child_process.h"
+#include "app/child_process/child_process.h"
 #include "platform/windows/windows_text.h"
 
-namespace cli {
+namespace app {
 namespace {
 
 // One argument as the C runtime of the child splits its command line again:
@@ -96,4 +96,4 @@ int ChildProcess::finish(std::string& output) {
   return static_cast<int>(status);
 }
 
-}  // namespace cli
+}  // namespace app

@@ -5,16 +5,11 @@
 #include <cstdint>
 #include <string>
 
-namespace cli {
+namespace app {
 
 // The reason `path` does not load as the image of `chipName` (of `series`),
 // or "" when it loads.
 std::string whyImageDoesNotLoad(const std::string& path, const std::string& chipName,
                                 int32_t series);
 
-// True for the series whose images are Intel HEX files.
-constexpr bool isHexSeries(int32_t series) {
-  return series >= 9 && series <= 11;
-}
-
-}  // namespace cli
+}  // namespace app

@@ -7,7 +7,7 @@
 
 #include "platform/hid/hid_backend.h"
 
-namespace cli {
+namespace app {
 
 class SingleDeviceBackend final : public platform::HidBackend {
  public:
@@ -24,4 +24,4 @@ class SingleDeviceBackend final : public platform::HidBackend {
   std::string path_;
 };
 
-}  // namespace cli
+}  // namespace app

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace app {
 
 class ChildProcess {
  public:
@@ -32,4 +32,4 @@ class ChildProcess {
 #endif
 };
 
-}  // namespace cli
+}  // namespace app

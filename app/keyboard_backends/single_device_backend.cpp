@@ -1,8 +1,8 @@
-#include "cli/single_device_backend.h"
+#include "app/keyboard_backends/single_device_backend.h"
 
 #include <algorithm>
 
-namespace cli {
+namespace app {
 
 std::vector<std::string> SingleDeviceBackend::interfacePaths(
     platform::HidInterfaceClass interfaceClass) {
@@ -11,4 +11,4 @@ std::vector<std::string> SingleDeviceBackend::interfacePaths(
   return {path_};
 }
 
-}  // namespace cli
+}  // namespace app

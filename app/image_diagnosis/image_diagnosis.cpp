@@ -1,4 +1,4 @@
-#include "cli/image_diagnosis.h"
+#include "app/image_diagnosis/image_diagnosis.h"
 
 #include <array>
 #include <memory>
@@ -6,12 +6,13 @@
 #include "image/intel_hex_reader.h"
 #include "image/sn8_reader.h"
 #include "isp/chip_parameters.h"
+#include "isp/snxisp.h"
 
-namespace cli {
+namespace app {
 
 std::string whyImageDoesNotLoad(const std::string& path, const std::string& chipName,
                                 int32_t series) {
-  if (isHexSeries(series)) {
+  if (isp::takesIntelHexImage(series)) {
     auto area = std::make_unique<std::array<uint8_t, image::kHexAreaSize>>();
     const image::HexReadResult result = image::readIntelHexFile(path, *area);
     if (result.ok) return "";
@@ -27,4 +28,4 @@ std::string whyImageDoesNotLoad(const std::string& path, const std::string& chip
   return "cannot load " + path + " as an SN8 image for " + chipName + ": " + result.reason;
 }
 
-}  // namespace cli
+}  // namespace app

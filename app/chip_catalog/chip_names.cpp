@@ -1,11 +1,11 @@
-#include "cli/chip_names.h"
+#include "app/chip_catalog/chip_names.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "isp/chip_tables.h"
 
-namespace cli {
+namespace app {
 namespace {
 
 std::string withoutTrailingBlanks(std::string_view name) {
@@ -37,4 +37,4 @@ std::optional<std::string> tableSpelling(const std::string& name) {
   return std::nullopt;
 }
 
-}  // namespace cli
+}  // namespace app

@@ -1,4 +1,4 @@
-// The chip names the engine knows, for the command line: listed for the user
+// The chip names the engine knows, as a user may see and type them: listed,
 // and matched in any letter case.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace app {
 
 // The names as the chip table spells them (without the table's trailing blank).
 std::vector<std::string> chipNames();
@@ -15,4 +15,4 @@ std::vector<std::string> chipNames();
 // trailing blank is allowed); nullopt for a name the table does not hold.
 std::optional<std::string> tableSpelling(const std::string& name);
 
-}  // namespace cli
+}  // namespace app

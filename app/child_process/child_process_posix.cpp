@@ -5,11 +5,11 @@
 
 #include <cerrno>
 
-#include "cli/child_process.h"
+#include "app/child_process/child_process.h"
 
 extern char** environ;
 
-namespace cli {
+namespace app {
 
 ChildProcess::~ChildProcess() {
   if (output_ >= 0) ::close(output_);
@@ -54,4 +54,4 @@ int ChildProcess::finish(std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-}  // namespace cli
+}  // namespace app

@@ -1,0 +1,69 @@
+#include "cli/flash_inputs.h"
+
+#include "app/chip_catalog/chip_series.h"
+#include "cli/exit_status.h"
+#include "cli/image_path.h"
+#include "cli/password_file.h"
+
+namespace cli {
+namespace {
+
+bool resolveChip(FlashSession& session) {
+  const Target& target = session.target;
+  if (target.chipName.empty()) {
+    return session.fail(
+        "chip", kExitUsage,
+        "no chip name: give --chip NAME or set [SETTING] ChipName in " + target.settingsPath);
+  }
+  const auto series = app::seriesOfChip(target.chipName);
+  if (!series) {
+    return session.failWithEngineCode("chip", isp::IspError::WrongChipName,
+                                      "'" + target.chipName +
+                                          "' is not a chip this tool programs; "
+                                          "'tavrel-isp chips' lists them");
+  }
+  session.series = *series;
+  return true;
+}
+
+bool resolveImage(FlashSession& session) {
+  const FlashOptions& options = session.options;
+  const std::string image =
+      !options.image.empty() ? options.image : app::imagePath(session.target.settings);
+  if (image.empty()) {
+    return session.fail(
+        "image", kExitUsage,
+        "no image: give IMAGE or set [SETTING] FileName in " + session.target.settingsPath);
+  }
+  session.image = image;
+  const ImagePath checked = checkImagePath(image);
+  if (!checked.problem.empty()) {
+    return session.fail("image", kExitLoadFailed, checked.problem,
+                        isp::codeOf(isp::IspError::LoadImageFailed));
+  }
+  session.imagePath = checked.forEngine;
+  return true;
+}
+
+bool resolvePassword(FlashSession& session) {
+  session.password = session.target.settings.setting.ispPassword;
+  if (session.options.passwordFile.empty()) return true;
+  std::string error;
+  const auto password = readPasswordFile(session.options.passwordFile, error);
+  if (!password) return session.fail("password", kExitUsage, error);
+  session.password = *password;
+  return true;
+}
+
+}  // namespace
+
+bool resolveFlashInputs(FlashSession& session) {
+  std::string error;
+  const auto target = resolveTarget(session.options.target, error);
+  if (!target) return session.fail("settings", kExitUsage, error);
+  session.target = *target;
+  session.report.chip = session.target.chipName;
+  return resolveChip(session) && resolveImage(session) && resolvePassword(session);
+}
+
+}  // namespace cli

@@ -1,0 +1,82 @@
+#include "cli/flash_outputs.h"
+
+#include <cstdio>
+
+#include "app/run_trace/run_trace.h"
+#include "cli/exit_status.h"
+
+namespace cli {
+namespace {
+
+// A failed output turns a passed flash into a failed one; an earlier failure keeps its status.
+void failIfPassed(FlashReport& report, int status) {
+  if (report.exitStatus == kExitPassed) report.exitStatus = status;
+}
+
+void saveRecordingIfAsked(FlashSession& session) {
+  std::string error;
+  const std::string& file = session.options.recordFile;
+  if (!file.empty() && !session.backends.saveRecording(file, error)) {
+    std::fprintf(stderr, "tavrel-isp flash: %s\n", error.c_str());
+    failIfPassed(session.report, kExitCannotWrite);
+  }
+}
+
+void judgeReplay(FlashSession& session) {
+  FlashReport& report = session.report;
+  const auto divergence = session.backends.replayDivergence(report.stage == "run");
+  if (!divergence) return;
+  const std::string message =
+      "the run differs from " + session.options.replayFile + ": " + *divergence;
+  std::fprintf(stderr, "tavrel-isp flash: %s\n", message.c_str());
+  report.stage = "replay";
+  report.passed = false;
+  report.message = message;
+  failIfPassed(report, kExitReplayDiffers);
+}
+
+}  // namespace
+
+bool openFlashJournal([[maybe_unused]] FlashSession& session) {
+#ifdef SNX_HAVE_JOURNAL
+  const FlashOptions& options = session.options;
+  if (options.journal.off) return true;
+  const std::string path = journalPath(options.journal);
+  std::string error;
+  session.journal = FlashJournal::open(path, session.target.chipName, session.image, error);
+  if (!session.journal) {
+    return session.fail("journal", kExitJournal,
+                        error + "; --journal FILE names another, --no-journal flashes without one");
+  }
+  session.report.journal = JournalOutcome{path, 0, ""};
+#endif
+  return true;
+}
+
+void journalFlashRun([[maybe_unused]] FlashSession& session) {
+#ifdef SNX_HAVE_JOURNAL
+  if (!session.journal) return;
+  FlashReport& report = session.report;
+  const std::string error = session.journal->recordRun(report.devices, report.journal->rows);
+  if (error.empty()) return;
+  report.journal->error = error;
+  if (report.message.empty()) report.message = error;
+  failIfPassed(report, kExitJournal);
+#endif
+}
+
+void saveTraceIfAsked(FlashSession& session) {
+  if (session.options.traceFile.empty()) return;
+  if (const auto error = app::saveRunTrace(session.options.traceFile, "tavrel-isp")) {
+    std::fprintf(stderr, "tavrel-isp flash: %s\n", error->c_str());
+    failIfPassed(session.report, kExitCannotWrite);
+  }
+}
+
+void saveFlashOutputs(FlashSession& session) {
+  saveTraceIfAsked(session);
+  saveRecordingIfAsked(session);
+  judgeReplay(session);
+}
+
+}  // namespace cli

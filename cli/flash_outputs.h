@@ -1,0 +1,21 @@
+// What a flash leaves besides its report: the journal's rows (the journal is
+// opened before any keyboard is touched), the trace file, the recorded
+// session, and the verdict on a replay.
+#pragma once
+
+#include "cli/flash_session.h"
+
+namespace cli {
+
+// A station whose journal cannot be written stops before it programs a unit
+// it could not account for.
+bool openFlashJournal(FlashSession& session);
+// Every keyboard the run reached; a run that reached none (a failed start)
+// leaves no row. Committed before the verdict is printed: what a script or a
+// person sees is on record.
+void journalFlashRun(FlashSession& session);
+void saveTraceIfAsked(FlashSession& session);
+// The trace, the recorded session, and whether a replayed run kept to its session.
+void saveFlashOutputs(FlashSession& session);
+
+}  // namespace cli

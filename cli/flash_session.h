@@ -1,0 +1,52 @@
+// What the steps of one flash share: the options, the progress display, the
+// report being filled, the resolved target and image, the keyboards found,
+// the backends they are reached through and the journal. A step that fails
+// says why on standard error and leaves its stage in the report.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/keyboard_backends/keyboard_backends.h"
+#include "cli/flash_command.h"
+#include "cli/flash_report.h"
+#include "cli/progress_display.h"
+#include "cli/target_options.h"
+#include "isp/snxisp.h"
+
+#ifdef SNX_HAVE_JOURNAL
+#include "cli/flash_journal.h"
+#endif
+
+namespace cli {
+
+struct FlashSession {
+  explicit FlashSession(const FlashOptions& options);
+
+  // Notes where and why the flash ended, says so on standard error, and
+  // answers false for the step to return.
+  bool fail(const char* stage, int status, const std::string& message, uint16_t errorCode = 0);
+  // The same with the engine's text of `error` before `advice`, and its code
+  // as the exit status.
+  bool failWithEngineCode(const char* stage, isp::IspError error, const std::string& advice);
+  // "VID 0C45, PID 7300" of the target.
+  std::string identifiersText() const;
+
+  const FlashOptions& options;
+  ProgressDisplay display;
+  FlashReport report;
+  Target target;
+  int32_t series = 0;
+  std::string image;      // as given or set, for the journal
+  std::string imagePath;  // as handed to the engine
+  std::string password;
+  std::vector<std::string> keyboards;
+  app::KeyboardBackends backends;
+#ifdef SNX_HAVE_JOURNAL
+  std::unique_ptr<FlashJournal> journal;
+#endif
+};
+
+}  // namespace cli
