@@ -55,13 +55,36 @@ void Station::OnRegisterDeviceNotification() {
 }
 
 bool Station::IsDevicePresent(uint16_t vendorId, uint16_t productId) {
-  return deviceWatch_.IsDevicePresent(vendorId, productId);
+  keyboardPresent_ = deviceWatch_.IsDevicePresent(vendorId, productId);
+  return keyboardPresent_;
+}
+
+std::string Station::readyPrompt() const {
+  if (dialog_.settings().equipment.usb != 0 && !keyboardPresent_) return "Plug in the keyboard";
+  return dialog_.shopFloorControl() ? "Scan Barcode to Start" : "Press \"Space\" to Start";
+}
+
+std::string Station::nextUnitStep() const {
+  if (dialog_.settings().equipment.usb != 0) return "Next unit: plug in the next keyboard.";
+  return dialog_.shopFloorControl() ? "Next unit: scan its barcode."
+                                    : "Next unit: press Space or Flash.";
+}
+
+// Before the first verdict the banner says what the station waits for; the
+// end user's wizard has no banner, and a station that cannot run says why in
+// its status line instead.
+void Station::showReadyPrompt() {
+  const bool wizard = dialog_.settings().setting.wizard != 0;
+  if (wizard || !startRefusal_.empty() || flags_.bTestRunning || verdictShown_) return;
+  view_.showBanner(app::BannerState::Ready, readyPrompt());
 }
 
 void Station::OnDeviceChange(const platform::UsbDeviceNotice& notice) {
   const bool target =
       deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0, dialog_.shopFloorControl());
   if (!target) return;
+  keyboardPresent_ = notice.event == platform::UsbDeviceEvent::Arrival;
+  showReadyPrompt();
   // The station learns of the configured keyboard's plug-in and plug-out as
   // a posted UM_DEVICE_MANAGER, as from a USB watcher.
   const uint32_t event = notice.event == platform::UsbDeviceEvent::Arrival ? kPlugIn : kPlugOut;
@@ -130,6 +153,7 @@ void Station::startUp(const StartUp& startUp) {
                     "ChipName and [TestItem] FW_Update=1, then start again.";
   }
   openJournal();
+  showReadyPrompt();
   if (!startRefusal_.empty()) {
     status_.show(startRefusal_, StationStatus::Tone::Problem);
   } else if (!startUp.testItemEnabled) {

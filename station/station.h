@@ -125,6 +125,11 @@ class Station final : public app::StationHooks {
   void resetForNextUnit();
   int itemIndex() const;
   void post(std::function<void()> task);
+  // What the station waits for: the banner's prompt while no verdict shows,
+  // and the step after a verdict.
+  std::string readyPrompt() const;
+  std::string nextUnitStep() const;
+  void showReadyPrompt();
   void openJournal();
   void startBarcodeCheck(const std::string& barcode);
   void finishBarcodeCheck(const std::string& barcode, bool cleared, const std::string& refusal);
@@ -151,7 +156,9 @@ class Station final : public app::StationHooks {
   std::string programName_;
   std::string toolVersion_;
   std::atomic<int> lastVerdict_{-1};  // -1 none, 0 FAIL, 1 PASS
-  std::atomic<int> shownPending_{0};  // the outbox's row count the status line was last sent
+  std::atomic<int> shownPending_{0};
+  bool keyboardPresent_ = false;  // window thread: the configured keyboard, as last seen
+  std::atomic<bool> verdictShown_{false};  // the banner shows PASS or FAIL  // the outbox's row count the status line was last sent
 
   std::unique_ptr<BarcodeScan> scan_;
   std::thread checkThread_;

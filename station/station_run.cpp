@@ -53,8 +53,13 @@ void Station::Thread_Test() {
     failure = journalFailure;
   }
   showVerdict(passed);
-  if (!passed) showFailureReason(failure);
+  verdictShown_ = true;
   lastVerdict_ = passed ? 1 : 0;
+  if (passed) {
+    status_.show(nextUnitStep(), StationStatus::Tone::Plain);
+  } else {
+    showFailureReason(failure);
+  }
   view_.showPrompt("FW Update Finish");
   if (sender_) sender_->kick();
   diag::PrintDebugMessage(0, "============  Test End  ============");
@@ -115,7 +120,7 @@ void Station::showFailureReason(const Failure& failure) {
     const DefectEntry& defect = kDefectTable[kDefectRowFirmwareUpdate];
     reason += " (defect " + std::string(defect.code) + " " + std::string(defect.description) + ")";
   }
-  status_.show(reason, StationStatus::Tone::Problem);
+  status_.show(reason + "\n" + nextUnitStep(), StationStatus::Tone::Problem);
 }
 
 bool Station::Test_FW_Update(Failure& failure) {

@@ -53,6 +53,7 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
   switch (event) {
     case kPlugOut:
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]");
+      keyboardPresent_ = false;
       if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Absent);
       view_.enableStartButtons(false);
       flags_.bTestUSBDone = false;
@@ -64,6 +65,7 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
       break;
     case kPlugIn:
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]");
+      keyboardPresent_ = true;
       if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Present);
       if (dialog_.gParam.bPlugInThenResetUI == 0) break;
       if (!flags_.bTestRunning) {
@@ -90,9 +92,9 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
 void Station::resetForNextUnit() {
   traceFramed("[ Reset UI ]");
   resetDisplay();
+  verdictShown_ = false;
   const bool shopFloor = dialog_.shopFloorControl();
-  view_.showBanner(app::BannerState::Ready,
-                   shopFloor ? "Scan Barcode to Start" : "Press \"Space\" to Start");
+  view_.showBanner(app::BannerState::Ready, readyPrompt());
   // The last unit's failure reason goes; why no run can start stays.
   if (startRefusal_.empty()) status_.clear();
   if (shopFloor) {

@@ -111,13 +111,15 @@ TEST_P(StationRun, ShowsTheVerdictReportsItAndEndsWithTheResultCode) {
   EXPECT_EQ(row.runId.size(), 32u);
   // A failure says why under the banner until the next unit.
   const std::string reason = shown.statusLine;
+  const std::string nextStep = "Next unit: plug in the next keyboard.";
   if (run.exitCode == 0) {
-    EXPECT_EQ(reason, "");
+    EXPECT_EQ(reason, nextStep);
     EXPECT_EQ(row.errorCode, 0);
   } else {
     EXPECT_NE(row.errorCode, 0);
     EXPECT_EQ(row.errorText, SnxISP_GetErrorMessage(static_cast<uint16_t>(row.errorCode)));
-    EXPECT_EQ(reason, "Error " + std::to_string(row.errorCode) + ": " + row.errorText);
+    EXPECT_EQ(reason,
+              "Error " + std::to_string(row.errorCode) + ": " + row.errorText + "\n" + nextStep);
   }
   EXPECT_FALSE(dialog().page().busy());
   session().exit();
@@ -489,6 +491,54 @@ INSTANTIATE_TEST_SUITE_P(
                                  "qib++: CTavrelDlg::OnDeviceChange(): [Plug-In : %s]",
                                  UsbIndicator::Waiting, "to Plug in Device...", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Before the first verdict the banner says what the station waits for.
+struct PromptCase {
+  const char* name;
+  const char* settings;
+  bool keyboardPlugged;
+  const char* prompt;  // nullptr: no prompt (the status line says why no run starts)
+};
+
+class ReadyPrompt : public StationTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(ReadyPrompt, SaysWhatTheStationWaitsForAtStartUp) {
+  const PromptCase& expected = GetParam();
+  if (expected.settings != nullptr) writeSettings(expected.settings);
+  if (expected.keyboardPlugged) plugUsbDevice("1-4", 0x0C45, 0x7300);
+  start();
+  unplugUsbDevice("1-4");
+  if (expected.prompt == nullptr) {
+    EXPECT_EQ(view_.state().banner, std::nullopt);
+  } else {
+    EXPECT_EQ(view_.state().banner, (Banner{BannerState::Ready, expected.prompt}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ReadyPrompt,
+    ::testing::Values(
+        PromptCase{"KeyboardAbsent", kKeyboardSettings, false, "Plug in the keyboard"},
+        PromptCase{"KeyboardPresent", kKeyboardSettings, true, "Press \"Space\" to Start"},
+        PromptCase{"NoUsbEquipment", "[SETTING]\nChipName=SN8F2251\n", false,
+                   "Press \"Space\" to Start"},
+        PromptCase{"ShopFloor",
+                   "[ShopFloorControl]\nEnableSFC=1\n[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\n"
+                   "PID=0x7300\n",
+                   true, "Scan Barcode to Start"},
+        PromptCase{"Wizard", "[SETTING]\nWizard=1\n", false, nullptr},
+        PromptCase{"NoSettingsFile", nullptr, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StationTest, ThePromptFollowsTheKeyboardUntilAVerdictShows) {
+  writeSettings(kKeyboardSettings);
+  start();
+  station().OnDeviceChange({platform::UsbDeviceEvent::Arrival, kTargetName});
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Ready, "Press \"Space\" to Start"}));
+  station().OnDeviceChange({platform::UsbDeviceEvent::Removal, kTargetName});
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Ready, "Plug in the keyboard"}));
+  deliver();
+}
 
 TEST_F(StationTest, CheckFwWithoutAKeyboardShowsAnEmptyVersion) {
   writeSettings(kKeyboardSettings);
