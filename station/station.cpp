@@ -65,6 +65,8 @@ std::string Station::readyPrompt() const {
 }
 
 std::string Station::nextUnitStep() const {
+  // The end user's wizard updates one keyboard: there is no next unit.
+  if (dialog_.settings().setting.wizard != 0) return {};
   if (dialog_.settings().equipment.usb != 0) return "Next unit: plug in the next keyboard.";
   return dialog_.shopFloorControl() ? "Next unit: scan its barcode."
                                     : "Next unit: press Space or Flash.";

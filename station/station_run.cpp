@@ -120,7 +120,8 @@ void Station::showFailureReason(const Failure& failure) {
     const DefectEntry& defect = kDefectTable[kDefectRowFirmwareUpdate];
     reason += " (defect " + std::string(defect.code) + " " + std::string(defect.description) + ")";
   }
-  status_.show(reason + "\n" + nextUnitStep(), StationStatus::Tone::Problem);
+  const std::string next = nextUnitStep();
+  status_.show(next.empty() ? reason : reason + "\n" + next, StationStatus::Tone::Problem);
 }
 
 bool Station::Test_FW_Update(Failure& failure) {

@@ -225,6 +225,7 @@ TEST_F(Wizard, YesUpdatesTheSimulatedKeyboardNextIsIgnoredWhileItRunsAndFinishEn
   EXPECT_EQ(pageView_.statusText(), "Download Passed!");
   EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Passed, "PASS"}));
   EXPECT_EQ(labels(), std::make_pair(std::string("Finish"), std::string("Exit")));
+  EXPECT_EQ(view_.state().statusLine, "") << "an end user has no next unit";
   EXPECT_EQ(view_.state().wizardButtonsEnabled, true);
   EXPECT_TRUE(press(station::key::VK_RETURN));  // Enter presses "Finish"
   EXPECT_EQ(view_.endedWith(), 0);
