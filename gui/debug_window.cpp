@@ -99,6 +99,12 @@ std::vector<app::WindowRect> DebugDlg::screenAreas() const {
   return areas;
 }
 
+std::optional<app::WindowRect> DebugDlg::ownerWindowRect() const {
+  const QWidget* owner = parentWidget();
+  if (owner == nullptr || !owner->isVisible()) return std::nullopt;
+  return toWindowRect(owner->frameGeometry());
+}
+
 std::string DebugDlg::outermostWindowTitle() const {
   const QWidget* outermost = this;
   while (outermost->parentWidget() != nullptr) outermost = outermost->parentWidget();

@@ -34,6 +34,7 @@ class DebugDlg final : public QDialog, public app::DebugWindowView {
   app::WindowRect windowRect() const override;
   void moveWindow(const app::WindowRect& rect) override;
   std::vector<app::WindowRect> screenAreas() const override;
+  std::optional<app::WindowRect> ownerWindowRect() const override;
   std::string outermostWindowTitle() const override;
   std::optional<std::string> chooseFileToSave(const app::SaveFileRequest& request) override;
   void showMessage(const app::MessageBoxRequest& request) override;

@@ -14,7 +14,9 @@ DebugWindow::DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::stri
 
 void DebugWindow::OnInitDialog() {
   const std::vector<WindowRect> screens = view_.screenAreas();
-  openedWith_ = placeOnScreen(readDebugWindowRect(settingsPath_), screens);
+  const WindowRect stored = readDebugWindowRect(settingsPath_);
+  atDefaultPlace_ = stored == WindowRect{};
+  openedWith_ = placeOnScreen(stored, screens);
   view_.moveWindow(openedWith_);
 }
 
@@ -28,6 +30,17 @@ platform::ProfileWriteResult DebugWindow::OnDestroy() {
 }
 
 void DebugWindow::OnShowWindow(bool shown) {
+  if (shown && atDefaultPlace_) {
+    atDefaultPlace_ = false;
+    const std::optional<WindowRect> owner = view_.ownerWindowRect();
+    const std::optional<WindowRect> beside =
+        owner ? besideOwner(view_.windowRect(), *owner, view_.screenAreas()) : std::nullopt;
+    if (beside) {
+      // A place the program chose is not stored as the operator's.
+      openedWith_ = *beside;
+      view_.moveWindow(*beside);
+    }
+  }
   refresh_.setShown(shown);
   refresh_.request();
 }

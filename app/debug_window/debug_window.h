@@ -33,7 +33,9 @@ class DebugWindow {
   // is never made just for a window position).
   platform::ProfileWriteResult OnDestroy();
 
-  // Showing, moving or resizing brings the list up to date.
+  // Showing, moving or resizing brings the list up to date. Shown for the
+  // first time without a stored place, it opens beside the main window where
+  // the screen has room.
   void OnShowWindow(bool shown);
   void OnMove();
   void OnSize();
@@ -56,6 +58,7 @@ class DebugWindow {
   DebugWindowView& view_;
   std::string settingsPath_;
   WindowRect openedWith_;
+  bool atDefaultPlace_ = false;  // no place stored: the first showing puts it beside the main window
   bool destroyed_ = false;
   TraceRefresh refresh_;
 };

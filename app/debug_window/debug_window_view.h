@@ -42,6 +42,8 @@ class DebugWindowView {
   virtual void moveWindow(const WindowRect& rect) = 0;
   virtual std::vector<WindowRect> screenAreas() const = 0;
 
+  // The main window's frame on screen; nullopt while it is not shown.
+  virtual std::optional<WindowRect> ownerWindowRect() const = 0;
   // The title of the outermost window this one belongs to (the main window).
   virtual std::string outermostWindowTitle() const = 0;
   // The chosen file's full path; nullopt when cancelled.

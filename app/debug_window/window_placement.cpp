@@ -57,4 +57,28 @@ WindowRect placeOnScreen(WindowRect rect, std::span<const WindowRect> screens) {
           static_cast<int32_t>(across.to), static_cast<int32_t>(down.to)};
 }
 
+std::optional<WindowRect> besideOwner(const WindowRect& rect, const WindowRect& owner,
+                                      std::span<const WindowRect> screens) {
+  if (screens.empty()) return std::nullopt;
+  constexpr int64_t kGap = 8;
+  const int64_t centreX = (int64_t{owner.left} + owner.right) / 2;
+  const int64_t centreY = (int64_t{owner.top} + owner.bottom) / 2;
+  const auto holdsCentre = [&](const WindowRect& screen) {
+    return centreX >= screen.left && centreX < screen.right && centreY >= screen.top &&
+           centreY < screen.bottom;
+  };
+  const auto found = std::find_if(screens.begin(), screens.end(), holdsCentre);
+  const WindowRect& screen = found != screens.end() ? *found : screens.front();
+  const int64_t width = int64_t{rect.right} - rect.left;
+  const Span down = Span{owner.top, owner.top + (int64_t{rect.bottom} - rect.top)}.clampedInto(
+      vertical(screen));
+  for (const int64_t left : {int64_t{owner.right} + kGap, int64_t{owner.left} - kGap - width}) {
+    if (left >= screen.left && left + width <= screen.right) {
+      return WindowRect{static_cast<int32_t>(left), static_cast<int32_t>(down.from),
+                        static_cast<int32_t>(left + width), static_cast<int32_t>(down.to)};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace app

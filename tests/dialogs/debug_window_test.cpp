@@ -199,6 +199,42 @@ TEST(DebugWindowPlacement, TheWholeWindowOpensOnTheScreenThatShowsMostOfIt) {
       << "no screen known: left as stored";
 }
 
+TEST(DebugWindowPlacement, BesideTheMainWindowWhereTheScreenHasRoom) {
+  const std::vector<WindowRect> screens = {{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}};
+  const WindowRect window{542, 449, 1282, 764};  // 740 x 315
+  struct Case {
+    const char* what;
+    WindowRect owner;
+    std::optional<WindowRect> placed;
+  };
+  const Case cases[] = {
+      {"room on the right", {100, 100, 600, 430}, WindowRect{608, 100, 1348, 415}},
+      {"room only on the left", {1000, 200, 1500, 530}, WindowRect{252, 200, 992, 515}},
+      {"low on the screen", {100, 900, 600, 1230}, WindowRect{608, 725, 1348, 1040}},
+      {"on the second screen", {1950, 100, 2400, 430}, WindowRect{2408, 100, 3148, 415}},
+      {"no room on either side", {600, 100, 1300, 430}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<WindowRect> placed = app::besideOwner(window, c.owner, screens);
+    EXPECT_EQ(placed, c.placed) << c.what;
+  }
+}
+
+TEST_F(DebugWindowLogic, WithoutAStoredPlaceTheFirstShowingPutsItBesideTheMainWindow) {
+  test_support::writeBytes(settingsFile(), "[SETTING]\nChipName=SN8F2251\n");
+  view_.setOwner(WindowRect{100, 100, 600, 430});
+  app::DebugWindow window(ring_, view_, settingsFile(), view_.posted().poster());
+  window.OnInitDialog();
+  window.OnShowWindow(true);
+  EXPECT_EQ(view_.windowRect(), (WindowRect{608, 100, 1348, 415}));
+  window.OnShowWindow(false);
+  view_.moveWindow({10, 10, 750, 325});  // the operator's own place
+  window.OnShowWindow(true);
+  EXPECT_EQ(view_.windowRect(), (WindowRect{10, 10, 750, 325})) << "only the first showing";
+  EXPECT_TRUE(window.OnDestroy());
+  EXPECT_EQ(app::readDebugWindowRect(settingsFile()), (WindowRect{10, 10, 750, 325}));
+}
+
 TEST_F(DebugWindowLogic, SavingAsksForTheFileAndNamesAFileItCannotCreate) {
   writeLines(2);
   view_.answerFileChooser(std::nullopt);

@@ -222,8 +222,10 @@ TEST_F(WholeUpdate, SimulationWithoutSettingsFlashesADemoImageOfTheDefaultChip) 
   EXPECT_EQ(dialog().page().resultCode(), 0);
 }
 
-// The simulation's cable behaves as a keyboard's: pulled during a run, the
-// run fails; plugged in again, the next run passes.
+// The simulation's cable behaves as a keyboard's: pulled, the run fails;
+// plugged in again, the next run passes. (A pull in the middle of a transfer
+// is the simulation's own test: on the virtual clock a run here ends before
+// the test could pull.)
 TEST_F(WholeUpdate, ASimulatedPlugOutFailsTheRunAndAPlugInBringsTheKeyboardBack) {
   std::string error;
   auto simulation =
@@ -231,9 +233,7 @@ TEST_F(WholeUpdate, ASimulatedPlugOutFailsTheRunAndAPlugInBringsTheKeyboardBack)
   ASSERT_TRUE(simulation) << error;
   start(simulation->setup);
   session().flash();
-  deliver();
-  while (!pageView_.armed()) std::this_thread::sleep_for(std::chrono::microseconds(100));
-  session().simulatePlug(false);
+  session().simulatePlug(false);  // before the window thread starts the run
   runWindowThreadUntilIdle();
   EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Failed, "FAIL"}));
 

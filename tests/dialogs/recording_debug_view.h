@@ -27,6 +27,7 @@ class RecordingDebugView final : public app::DebugWindowView {
   app::WindowRect windowRect() const override { return rect_; }
   void moveWindow(const app::WindowRect& rect) override;
   std::vector<app::WindowRect> screenAreas() const override { return screens_; }
+  std::optional<app::WindowRect> ownerWindowRect() const override { return owner_; }
   std::string outermostWindowTitle() const override { return "Station 7"; }
   std::optional<std::string> chooseFileToSave(const app::SaveFileRequest& request) override;
   void showMessage(const app::MessageBoxRequest& request) override;
@@ -43,6 +44,7 @@ class RecordingDebugView final : public app::DebugWindowView {
   std::optional<app::SaveFileRequest> lastSaveRequest() const { return lastSave_; }
 
   void setScreens(std::vector<app::WindowRect> screens) { screens_ = std::move(screens); }
+  void setOwner(std::optional<app::WindowRect> owner) { owner_ = owner; }
   void answerFileChooser(std::optional<std::string> answer) { fileAnswer_ = std::move(answer); }
 
  private:
@@ -60,6 +62,7 @@ class RecordingDebugView final : public app::DebugWindowView {
   app::WindowRect rect_;
   std::vector<app::WindowRect> moves_;
   std::vector<app::WindowRect> screens_{{0, 0, 1920, 1040}};
+  std::optional<app::WindowRect> owner_;
   std::vector<app::MessageBoxRequest> messages_;
   std::optional<std::string> fileAnswer_;
   std::optional<app::SaveFileRequest> lastSave_;
