@@ -46,6 +46,9 @@ void Station::startBarcodeCheck(const std::string& barcode) {
   clearedBarcode_.reset();
   status_.show("Checking " + barcode + " with the shop-floor service...",
                StationStatus::Tone::Busy);
+  // The scan begins the next unit: the last one's verdict gives way.
+  verdictShown_ = false;
+  view_.showBanner(app::BannerState::Ready, "Waiting for the shop-floor service");
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnChangeBarcode(): [ check %s ]", barcode.c_str());
   if (checkThread_.joinable()) checkThread_.join();
   // The service may take seconds: the window keeps working meanwhile.
@@ -84,6 +87,8 @@ void Station::refuseBarcode(const std::string& notice) {
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnChangeBarcode(): [ barcode refused: %s ]",
                           notice.c_str());
   status_.show(notice, StationStatus::Tone::Problem);
+  // A scan refused while a unit runs leaves that unit's banner alone.
+  if (!runActive_ && !verdictShown_) view_.showBanner(app::BannerState::Ready, "Refused: scan again");
   showScan();
 }
 

@@ -67,7 +67,9 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]");
       keyboardPresent_ = true;
       if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Present);
-      if (dialog_.gParam.bPlugInThenResetUI == 0) break;
+      // Without the USB equipment the watch parameters are never loaded; the
+      // old verdict must still not stand over a new keyboard.
+      if (usbEquipment && dialog_.gParam.bPlugInThenResetUI == 0) break;
       if (!flags_.bTestRunning) {
         if (!flags_.bTestDIRuriveBusy && !flags_.bTestUSBBusy && !flags_.bTestUSBDone)
           resetForNextUnit();

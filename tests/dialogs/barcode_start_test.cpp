@@ -82,6 +82,8 @@ TEST_F(BarcodeStart, TheCheckRunsOffTheWindowThreadAndSaysSo) {
   station().OnBarcodeTyped("SN0000000001");  // returns although the service does not answer
   EXPECT_TRUE(station().checkingBarcode());
   EXPECT_EQ(statusLine(), "Checking SN0000000001 with the shop-floor service...");
+  EXPECT_EQ(view_.state().banner,
+            (Banner{app::BannerState::Ready, "Waiting for the shop-floor service"}));
   session().flash();  // the window still takes commands; Flash alone starts nothing
   deliver();
   EXPECT_FALSE(station().runActive());
@@ -93,6 +95,7 @@ TEST_F(BarcodeStart, ARefusedBarcodeIsSaidInTheStatusLineAndFlashCannotFlashIt) 
   scan("BAD000000001\n");
   EXPECT_EQ(statusLine(), "Barcode BAD000000001 refused: NG: not tested at ST06");
   EXPECT_EQ(view_.state().statusTone, app::StatusTone::Problem);
+  EXPECT_EQ(view_.state().banner, (Banner{app::BannerState::Ready, "Refused: scan again"}));
   EXPECT_TRUE(view_.messages().empty()) << "a box would take the next scan";
   EXPECT_EQ(view_.state().scan, "") << "the next scan goes into an empty field";
 

@@ -406,6 +406,22 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Without [Equipment] bUSB the watch parameters stay unloaded, yet a new
+// keyboard must not stand under the last one's verdict.
+TEST_F(StationTest, WithoutTheUsbEquipmentANewKeyboardStillClearsTheLastVerdict) {
+  writeSettings("[SETTING]\nFileName=" + simulate("SN8F2251") +
+                "\nChipName=SN8F2251\n[TestItem]\nFW_Update=1\n");
+  start();
+  session().flash();
+  runWindowThreadUntilIdle();
+  ASSERT_TRUE(view_.state().banner);
+  ASSERT_NE(view_.state().banner->state, BannerState::Ready) << "a verdict shows";
+  EXPECT_TRUE(view_.state().statusLine.ends_with("Next unit: press Space or Flash."));
+  station().UmDeviceManager(station::kDeviceManagerCode, station::kPlugIn);
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Ready, "Press \"Space\" to Start"}));
+  EXPECT_EQ(view_.state().statusLine, "");
+}
+
 TEST_F(StationTest, PlugOutDuringARunMarksItAndPressesEscapeAndOtherCodesAreIgnored) {
   writeSettings(kKeyboardSettings);
   start();
