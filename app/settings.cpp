@@ -12,6 +12,7 @@ constexpr const char* kSettingSection = "SETTING";
 constexpr const char* kTestItemSection = "TestItem";
 constexpr const char* kEquipmentSection = "Equipment";
 constexpr const char* kShopFloorControlSection = "ShopFloorControl";
+constexpr const char* kStationSection = "Station";
 constexpr const char* kWindowRectSection = "Window-Rect";
 
 class Reader {
@@ -61,6 +62,8 @@ Settings readSettings(const std::string& path) {
   if (platform::PathFileExistsW(path)) {
     read.number(kSettingSection, "BardcodeLength", setting.barcodeLength);
     settings.shopFloorControl = readShopFloorControl(path);
+    read.number(kStationSection, "AutoStart", settings.station.autoStart);
+    read.number(kStationSection, "SettleMs", settings.station.settleMs);
   }
 
   settings.debugWindow = readDebugWindowRect(path);
@@ -137,6 +140,8 @@ std::vector<SettingLine> listSettings(const Settings& settings) {
   add(kShopFloorControlSection, "MachineNO", sfc.machineNo);
   add(kShopFloorControlSection, "TestVersion", sfc.testVersion);
   add(kShopFloorControlSection, "ServiceUrl", sfc.serviceUrl);
+  add(kStationSection, "AutoStart", number(settings.station.autoStart));
+  add(kStationSection, "SettleMs", number(settings.station.settleMs));
   add(kWindowRectSection, "Debug.left", number(settings.debugWindow.left));
   add(kWindowRectSection, "Debug.top", number(settings.debugWindow.top));
   add(kWindowRectSection, "Debug.right", number(settings.debugWindow.right));

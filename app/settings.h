@@ -47,6 +47,13 @@ struct ShopFloorControlSection {
   std::string serviceUrl;  // the shop-floor service, e.g. http://sfc.example:8080/sfc; no default
 };
 
+// Hands-free starts: a run begins by itself when the configured keyboard is
+// plugged in and has had `settleMs` to settle.
+struct StationSection {
+  int32_t autoStart = 0;
+  int32_t settleMs = 1000;
+};
+
 struct WindowRect {
   int32_t left = 542;
   int32_t top = 449;
@@ -61,6 +68,7 @@ struct Settings {
   EquipmentSection equipment;
   devio::UsbSection usb;
   ShopFloorControlSection shopFloorControl;
+  StationSection station;
   WindowRect debugWindow;
 };
 

@@ -4,6 +4,7 @@
 
 #include "app/program_folder.h"
 #include "diag/trace.h"
+#include "platform/clock/clock.h"
 
 namespace station {
 
@@ -22,6 +23,8 @@ Station::~Station() {
   closing_ = true;
   dialog_.m_hEventTestCompleteUSB.set();  // a waiting USB item ends now
   if (usbWait_.joinable()) usbWait_.join();
+  settleCancel_.set();
+  if (settleWait_.joinable()) settleWait_.join();
   joinRun();
   if (sender_) sender_->stop();
 }
@@ -136,8 +139,11 @@ void Station::UmCall_Thread_Test() {
   if (runThread_.joinable())
     runThread_.join();  // the previous run has ended; only its thread object is left
   runActive_ = true;
+  unpluggedSinceRun_ = false;
+  arrivalUnused_ = false;  // this arrival has its run
   runThread_ = std::thread([this] {
     Thread_Test();
+    runEndedNs_ = platform::clock().now().count();
     runActive_ = false;
   });
 }

@@ -107,6 +107,8 @@ class Station final : public app::StationHooks {
   StationStatus& status() { return status_; }
   // The USB item is waiting for its plug-in signal.
   bool usbWaiting() const { return usbWaiting_.load(); }
+  // Hands-free: a keyboard that arrived waits out its settle time.
+  bool settling() const { return settling_.load(); }
 
  private:
   // Why a unit failed: the engine's code (0 when it has none) and a text.
@@ -127,6 +129,13 @@ class Station final : public app::StationHooks {
   void post(std::function<void()> task);
   // What the station waits for: the banner's prompt while no verdict shows,
   // and the step after a verdict.
+  // Hands-free starts ([Station] AutoStart): a keyboard plugged in starts one
+  // run once settled (and, in shop-floor mode, once its barcode is cleared).
+  bool autoStart() const;
+  void noteArrival();
+  void noteRemoval();
+  void settled(uint64_t arrival);
+  void startIfArrivedAndCleared();
   std::string readyPrompt() const;
   std::string nextUnitStep() const;
   void showReadyPrompt();
@@ -147,6 +156,15 @@ class Station final : public app::StationHooks {
   std::atomic<bool> usbWaiting_{false};
   std::atomic<bool> closing_{false};
   std::thread usbWait_;
+  platform::AutoResetEvent settleCancel_{"settleCancel"};
+  std::thread settleWait_;
+  std::atomic<bool> settling_{false};
+  std::atomic<int64_t> runEndedNs_{-1};  // on the clock seam; -1 before the first run
+  uint64_t arrival_ = 0;                 // window thread: counts arrivals and removals
+  bool unpluggedSinceRun_ = true;        // window thread: the operator took the last unit away
+  bool arrivalUnused_ = false;           // window thread: an arrival no run has taken yet
+  bool arrivalSettled_ = false;          // window thread
+  bool clearedBeforeArrival_ = false;    // window thread: scan first, keyboard second
   devio::FirmwareVersionQuery firmwareVersion_;
 
   StationStatus status_;

@@ -78,6 +78,16 @@ void Station::finishBarcodeCheck(const std::string& barcode, bool cleared,
   view_.showClearedBarcode("Cleared: " + barcode);
   showScan();
   status_.clear();
+  if (autoStart()) {
+    // Hands-free: the run starts when its keyboard is there too.
+    clearedBeforeArrival_ = !arrivalUnused_;
+    if (clearedBeforeArrival_) {
+      status_.show("Barcode " + barcode + " cleared: plug in its keyboard.",
+                   StationStatus::Tone::Busy);
+    }
+    post([this] { startIfArrivedAndCleared(); });
+    return;
+  }
   post([this] { UmCall_Thread_Test(); });
 }
 

@@ -54,6 +54,7 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
     case kPlugOut:
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]");
       keyboardPresent_ = false;
+      noteRemoval();
       if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Absent);
       view_.enableStartButtons(false);
       flags_.bTestUSBDone = false;
@@ -67,6 +68,7 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]");
       keyboardPresent_ = true;
       if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Present);
+      noteArrival();
       // Without the USB equipment the watch parameters are never loaded; the
       // old verdict must still not stand over a new keyboard.
       if (usbEquipment && dialog_.gParam.bPlugInThenResetUI == 0) break;
@@ -100,8 +102,9 @@ void Station::resetForNextUnit() {
   // The last unit's failure reason goes; why no run can start stays.
   if (startRefusal_.empty()) status_.clear();
   if (shopFloor) {
-    // A barcode cleared for the last keyboard must not start a run on this one.
-    clearedBarcode_.reset();
+    // A barcode cleared for the last keyboard must not start a run on this
+    // one; one scanned before this keyboard came (hands-free) is its own.
+    if (!clearedBeforeArrival_) clearedBarcode_.reset();
     if (scan_) showScan();
   } else {
     view_.enableStartButtons(true);

@@ -8,6 +8,7 @@
 #include "app/program_folder.h"
 #include "diag/trace.h"
 #include "isp/isp_context.h"
+#include "platform/clock/clock.h"
 #include "sim/demo_image.h"
 #include "station/key_filter.h"
 #include "tests/platform/fake_hidraw/sysfs_files.h"
@@ -20,6 +21,18 @@ std::filesystem::path usbDevicesFolder() {
 }
 
 }  // namespace
+
+void waitFor(const std::function<bool()>& condition) {
+  while (!condition()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void advanceClockUntil(const std::function<bool()>& condition) {
+  auto& clock = dynamic_cast<platform::VirtualClock&>(platform::clock());
+  while (!condition()) {
+    clock.advance(platform::milliseconds(1000));
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+}
 
 void plugUsbDevice(const std::string& name, uint16_t vendorId, uint16_t productId) {
   char hex[8];

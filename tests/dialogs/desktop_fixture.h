@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,12 @@
 #include "tests/dialogs/recording_view.h"
 
 namespace dialogtest {
+
+// Real time passes only while another thread gets somewhere; nothing is timed.
+void waitFor(const std::function<bool()>& condition);
+// Moves the virtual clock on, a second at a time, until a waiting thread has
+// seen its time-out.
+void advanceClockUntil(const std::function<bool()>& condition);
 
 // The system root the process reads (set before the first use, in main).
 const std::string& systemRoot();

@@ -31,20 +31,6 @@ const char* const kOtherName =
     "\\\\?\\USB#VID_046D&PID_C077#1-1.2#{a5dcbf10-6530-11d2-901f-00c04fb951ed}";
 const char* const kKeyboardSettings = "[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n";
 
-// Real time passes only while another thread gets somewhere; nothing is timed.
-void waitFor(const std::function<bool()>& condition) {
-  while (!condition()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-}
-
-// Moves the virtual clock on until a waiting thread has seen its time-out.
-void advanceClockUntil(const std::function<bool()>& condition) {
-  auto& clock = dynamic_cast<platform::VirtualClock&>(platform::clock());
-  while (!condition()) {
-    clock.advance(platform::milliseconds(1000));
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-}
-
 class StationTest : public DesktopLogic {
  protected:
   // A run still going reports into this fixture's members.

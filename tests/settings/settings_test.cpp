@@ -72,6 +72,8 @@ const char* const kDefaultListing =
     "ShopFloorControl.MachineNO=\n"
     "ShopFloorControl.TestVersion=\n"
     "ShopFloorControl.ServiceUrl=\n"
+    "Station.AutoStart=0\n"
+    "Station.SettleMs=1000\n"
     "Window-Rect.Debug.left=542\n"
     "Window-Rect.Debug.top=449\n"
     "Window-Rect.Debug.right=1282\n"
@@ -113,6 +115,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
             "ShopFloorControl.StationCode=S\nShopFloorControl.ProcessNO=P\n"
             "ShopFloorControl.MachineNO=N\nShopFloorControl.TestVersion=V\n"
             "ShopFloorControl.ServiceUrl=http://sfc.local:8080/sfc\n"
+            "Station.AutoStart=0\nStation.SettleMs=1000\n"
             "Window-Rect.Debug.left=-5\nWindow-Rect.Debug.top=449\n"
             "Window-Rect.Debug.right=1282\nWindow-Rect.Debug.bottom=900\n");
   EXPECT_EQ(app::imagePath(settings), folder.path() + "/KB_V1.hex");
