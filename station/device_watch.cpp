@@ -65,13 +65,13 @@ bool DeviceWatch::OnDeviceChange(const platform::UsbDeviceNotice& notice, bool u
     diag::PrintDebugMessage(0, "Plug-In : %s", name.c_str());
     if (!isTarget) return false;
     if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Present);
-    view_.showPrompt(shopFloorControl ? "Input Barcode to Start" : "Press \"Space\" to Start");
+    view_.showPrompt(shopFloorControl ? app::prompt::kInputBarcode : app::prompt::kPressSpace);
     return true;
   }
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnDeviceChange(): [Plug-Out : %s]", name.c_str());
   if (!isTarget) return false;
   if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Absent);
-  view_.showPrompt("to Plug in Device...");
+  view_.showPrompt(app::prompt::kPlugInDevice);
   return true;
 }
 

@@ -36,7 +36,7 @@ Session::~Session() {
 }
 
 void Session::start() {
-  traceWindow_.OnInitDialog();
+  traceWindow_.OnInitDialog(mainWindow_.settings().debugWindow);
   mainWindow_.OnInitDialog();
   wizard_.OnInitDialog();
 }

@@ -64,7 +64,7 @@ bool Station::IsDevicePresent(uint16_t vendorId, uint16_t productId) {
 
 std::string Station::readyPrompt() const {
   if (dialog_.settings().equipment.usb != 0 && !keyboardPresent_) return "Plug in the keyboard";
-  return dialog_.shopFloorControl() ? "Scan Barcode to Start" : "Press \"Space\" to Start";
+  return dialog_.shopFloorControl() ? "Scan Barcode to Start" : app::prompt::kPressSpace;
 }
 
 std::string Station::nextUnitStep() const {

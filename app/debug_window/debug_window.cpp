@@ -12,9 +12,8 @@ DebugWindow::DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::stri
       settingsPath_(std::move(settingsPath)),
       refresh_(ring, view, std::move(post)) {}
 
-void DebugWindow::OnInitDialog() {
+void DebugWindow::OnInitDialog(const WindowRect& stored) {
   const std::vector<WindowRect> screens = view_.screenAreas();
-  const WindowRect stored = readDebugWindowRect(settingsPath_);
   atDefaultPlace_ = stored == WindowRect{};
   openedWith_ = placeOnScreen(stored, screens);
   view_.moveWindow(openedWith_);

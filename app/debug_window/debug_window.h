@@ -25,9 +25,9 @@ class DebugWindow {
   DebugWindow(diag::TraceRing& ring, DebugWindowView& view, std::string settingsPath,
               PostToWindowThread post);
 
-  // Moves the window to the stored rectangle (or the defaults), brought onto
-  // a screen when it would be off every one.
-  void OnInitDialog();
+  // Moves the window to `stored` (the settings file's rectangle, or the
+  // defaults), brought wholly onto a screen.
+  void OnInitDialog(const WindowRect& stored);
   // Writers stop posting, and the window's rectangle is stored when it differs
   // from the one it opened with and the settings file exists (a settings file
   // is never made just for a window position).

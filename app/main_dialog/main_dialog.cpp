@@ -11,9 +11,9 @@
 namespace app {
 namespace {
 
-constexpr const char* kPressSpace = "Press \"Space\" to Start";
-constexpr const char* kInputBarcode = "Input Barcode to Start";
-constexpr const char* kPlugInDevice = "to Plug in Device...";
+using prompt::kInputBarcode;
+using prompt::kPlugInDevice;
+using prompt::kPressSpace;
 
 std::string fileNameOf(const std::string& path) {
   return std::filesystem::path(path).filename().string();

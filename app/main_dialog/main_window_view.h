@@ -18,6 +18,13 @@ namespace app {
 // Queues work for the window thread; the session's only way to defer work.
 using PostToWindowThread = std::function<void(std::function<void()>)>;
 
+// The prompts the hint line and the banner share.
+namespace prompt {
+inline constexpr const char* kPressSpace = "Press \"Space\" to Start";
+inline constexpr const char* kInputBarcode = "Input Barcode to Start";
+inline constexpr const char* kPlugInDevice = "to Plug in Device...";
+}  // namespace prompt
+
 // The big field under the item boxes.
 enum class BannerState {
   Ready,    // waiting for the next unit

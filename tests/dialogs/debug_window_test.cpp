@@ -141,7 +141,7 @@ TEST_F(DebugWindowLogic, TwoWritersAtOnceNeverQueueMoreThanOneRequest) {
 }
 
 TEST_F(DebugWindowLogic, OpensAtTheStoredRectangleOrTheDefaults) {
-  window_.OnInitDialog();
+  window_.OnInitDialog(app::readDebugWindowRect(settingsFile()));
   EXPECT_EQ(view_.moves().back(), (WindowRect{542, 449, 1282, 764}));
   view_.moveWindow({10, 20, 410, 220});
   EXPECT_TRUE(window_.OnDestroy());
@@ -151,14 +151,14 @@ TEST_F(DebugWindowLogic, OpensAtTheStoredRectangleOrTheDefaults) {
                            "[SETTING]\nChipName=SN8F2251\n[Window-Rect]\nDebug.left=10\n"
                            "Debug.top=20\nDebug.right=610\nDebug.bottom=420\n");
   app::DebugWindow unmoved(ring_, view_, settingsFile(), view_.posted().poster());
-  unmoved.OnInitDialog();
+  unmoved.OnInitDialog(app::readDebugWindowRect(settingsFile()));
   EXPECT_EQ(view_.moves().back(), (WindowRect{10, 20, 610, 420}));
   const std::string before = test_support::readBytes(settingsFile());
   EXPECT_TRUE(unmoved.OnDestroy());
   EXPECT_EQ(test_support::readBytes(settingsFile()), before);
 
   app::DebugWindow moved(ring_, view_, settingsFile(), view_.posted().poster());
-  moved.OnInitDialog();
+  moved.OnInitDialog(app::readDebugWindowRect(settingsFile()));
   view_.moveWindow({-300, 5, 500, 505});
   EXPECT_TRUE(moved.OnDestroy());
   EXPECT_EQ(app::readDebugWindowRect(settingsFile()), (WindowRect{-300, 5, 500, 505}));
@@ -168,7 +168,7 @@ TEST_F(DebugWindowLogic, OpensAtTheStoredRectangleOrTheDefaults) {
   // Stored on a screen that is gone: back onto the primary one, same size.
   app::writeDebugWindowRect({5000, 5000, 5740, 5315}, settingsFile());
   app::DebugWindow lost(ring_, view_, settingsFile(), view_.posted().poster());
-  lost.OnInitDialog();
+  lost.OnInitDialog(app::readDebugWindowRect(settingsFile()));
   EXPECT_EQ(view_.moves().back(), (WindowRect{1180, 725, 1920, 1040}));
 }
 
@@ -224,7 +224,7 @@ TEST_F(DebugWindowLogic, WithoutAStoredPlaceTheFirstShowingPutsItBesideTheMainWi
   test_support::writeBytes(settingsFile(), "[SETTING]\nChipName=SN8F2251\n");
   view_.setOwner(WindowRect{100, 100, 600, 430});
   app::DebugWindow window(ring_, view_, settingsFile(), view_.posted().poster());
-  window.OnInitDialog();
+  window.OnInitDialog(app::readDebugWindowRect(settingsFile()));
   window.OnShowWindow(true);
   EXPECT_EQ(view_.windowRect(), (WindowRect{608, 100, 1348, 415}));
   window.OnShowWindow(false);

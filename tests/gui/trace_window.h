@@ -6,6 +6,7 @@
 
 #include "app/debug_window/debug_window.h"
 #include "app/program_folder.h"
+#include "app/settings.h"
 #include "gui/debug_window.h"
 #include "gui/window_thread.h"
 
@@ -17,7 +18,7 @@ struct TraceWindow {
         logic(ring, window, app::settingsPath(),
               [this](std::function<void()> task) { gui::postToWindow(&window, std::move(task)); }) {
     window.attach(&logic);
-    logic.OnInitDialog();
+    logic.OnInitDialog(app::readDebugWindowRect());
   }
   ~TraceWindow() { window.attach(nullptr); }
   TraceWindow(const TraceWindow&) = delete;
