@@ -1,5 +1,6 @@
 #include "app/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -13,7 +14,12 @@ constexpr const char* kTestItemSection = "TestItem";
 constexpr const char* kEquipmentSection = "Equipment";
 constexpr const char* kShopFloorControlSection = "ShopFloorControl";
 constexpr const char* kStationSection = "Station";
+constexpr const char* kSlotsSection = "Slots";
 constexpr const char* kWindowRectSection = "Window-Rect";
+
+std::string slotKey(int slot) {
+  return "Slot" + std::to_string(slot);
+}
 
 class Reader {
  public:
@@ -64,6 +70,15 @@ Settings readSettings(const std::string& path) {
     settings.shopFloorControl = readShopFloorControl(path);
     read.number(kStationSection, "AutoStart", settings.station.autoStart);
     read.number(kStationSection, "SettleMs", settings.station.settleMs);
+    read.number(kStationSection, "Slots", settings.station.slots);
+    read.number(kStationSection, "SlotTimeLimitMs", settings.station.slotTimeLimitMs);
+    // More slots than panels, or none, would leave keyboards nowhere to go.
+    settings.station.slots = std::clamp(settings.station.slots, 1, kMostSlots);
+    if (settings.station.slotTimeLimitMs <= 0)
+      settings.station.slotTimeLimitMs = StationSection{}.slotTimeLimitMs;
+    for (int slot = 1; slot <= kMostSlots; ++slot)
+      read.text(kSlotsSection, slotKey(slot).c_str(),
+                settings.slotPorts[static_cast<std::size_t>(slot - 1)]);
   }
 
   settings.debugWindow = readDebugWindowRect(path);
@@ -142,6 +157,12 @@ std::vector<SettingLine> listSettings(const Settings& settings) {
   add(kShopFloorControlSection, "ServiceUrl", sfc.serviceUrl);
   add(kStationSection, "AutoStart", number(settings.station.autoStart));
   add(kStationSection, "SettleMs", number(settings.station.settleMs));
+  add(kStationSection, "Slots", number(settings.station.slots));
+  add(kStationSection, "SlotTimeLimitMs", number(settings.station.slotTimeLimitMs));
+  for (int slot = 1; slot <= kMostSlots; ++slot) {
+    const std::string& port = settings.slotPorts[static_cast<std::size_t>(slot - 1)];
+    if (!port.empty()) add(kSlotsSection, slotKey(slot).c_str(), port);
+  }
   add(kWindowRectSection, "Debug.left", number(settings.debugWindow.left));
   add(kWindowRectSection, "Debug.top", number(settings.debugWindow.top));
   add(kWindowRectSection, "Debug.right", number(settings.debugWindow.right));
@@ -181,6 +202,13 @@ std::string storedImageName(const std::string& chosenPath, const std::string& pr
 platform::ProfileWriteResult writeEnableSfc(bool enabled, const std::string& path) {
   return platform::WritePrivateProfileStringW(kShopFloorControlSection, "EnableSFC",
                                               flagText(enabled), path);
+}
+
+std::optional<platform::ProfileWriteResult> writeSlotPort(int slot, const std::string& port,
+                                                          const std::string& path) {
+  // A map written into a new file would make it a settings file of its own.
+  if (!platform::PathFileExistsW(path)) return std::nullopt;
+  return platform::WritePrivateProfileStringW(kSlotsSection, slotKey(slot), port, path);
 }
 
 platform::ProfileWriteResult writeDebugWindowRect(const WindowRect& rect, const std::string& path) {

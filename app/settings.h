@@ -49,10 +49,19 @@ struct ShopFloorControlSection {
 
 // Hands-free starts: a run begins by itself when the configured keyboard is
 // plugged in and has had `settleMs` to settle.
+// Gang mode: `slots` keyboards at once (1 to 8; 1 is the single station),
+// each slot's run stopped after `slotTimeLimitMs`.
+inline constexpr int32_t kMostSlots = 8;
 struct StationSection {
   int32_t autoStart = 0;
   int32_t settleMs = 1000;
+  int32_t slots = 1;
+  int32_t slotTimeLimitMs = 120000;
 };
+
+// [Slots]: the USB port each slot is bound to ("Slot1=1-1.3"); index 0 is
+// slot 1, empty for a slot no port is bound to yet.
+using SlotPorts = std::vector<std::string>;
 
 struct WindowRect {
   int32_t left = 542;
@@ -69,6 +78,7 @@ struct Settings {
   devio::UsbSection usb;
   ShopFloorControlSection shopFloorControl;
   StationSection station;
+  SlotPorts slotPorts = SlotPorts(kMostSlots);
   WindowRect debugWindow;
 };
 
@@ -113,6 +123,10 @@ std::optional<platform::ProfileWriteResult> writeFileName(const std::string& cho
 // with its trailing separator) when inside it, else absolute.
 std::string storedImageName(const std::string& chosenPath, const std::string& programFolder);
 platform::ProfileWriteResult writeEnableSfc(bool enabled, const std::string& path = settingsPath());
+// One slot's port in [Slots] (`slot` from 1), only into an existing file
+// (nullopt: no file, nothing written).
+std::optional<platform::ProfileWriteResult> writeSlotPort(int slot, const std::string& port,
+                                                          const std::string& path = settingsPath());
 platform::ProfileWriteResult writeDebugWindowRect(const WindowRect& rect,
                                                   const std::string& path = settingsPath());
 

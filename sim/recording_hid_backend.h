@@ -18,6 +18,7 @@ class RecordingHidBackend final : public platform::HidBackend {
 
   std::vector<std::string> interfacePaths(platform::HidInterfaceClass interfaceClass) override;
   platform::HidOpenResult open(const std::string& path, platform::HidAccess access) override;
+  std::string usbPort(const std::string& path) override { return inner_.usbPort(path); }
 
   // The transfers and the interfaces in the order discovery first saw them.
   Session session() const;

@@ -72,6 +72,17 @@ Session SimulatedHidBackend::session() const {
   return session;
 }
 
+std::string SimulatedHidBackend::portOfKeyboard(std::size_t index) {
+  return "sim-" + std::to_string(index + 1);
+}
+
+std::string SimulatedHidBackend::usbPort(const std::string& path) {
+  std::size_t keyboard = 0;
+  std::size_t interfaceNumber = 0;
+  if (!parsePath(path, keyboard, interfaceNumber)) return {};
+  return portOfKeyboard(keyboard);
+}
+
 std::vector<std::string> SimulatedHidBackend::interfacePaths(
     platform::HidInterfaceClass interfaceClass) {
   std::vector<std::string> paths;

@@ -38,6 +38,9 @@ class SimulatedHidBackend final : public platform::HidBackend {
 
   std::vector<std::string> interfacePaths(platform::HidInterfaceClass interfaceClass) override;
   platform::HidOpenResult open(const std::string& path, platform::HidAccess access) override;
+  // Keyboard k (from 0) is on port "sim-<k + 1>".
+  std::string usbPort(const std::string& path) override;
+  static std::string portOfKeyboard(std::size_t index);
 
  private:
   std::shared_ptr<SimulatedKeyboard> keyboardAt(std::size_t index) const;

@@ -1,8 +1,10 @@
-// Another run of this same program whose standard output is read back
-// (--parallel starts one per keyboard); its standard error stays this
-// program's. One file per system implements it.
+// Another program run as a child whose standard output is read back:
+// --parallel starts this program again per keyboard, the station starts a
+// worker per slot. Its standard error stays this program's. One file per
+// system implements it.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,14 +17,20 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
 
-  // Starts this program's executable with `arguments` (argument 0 is the
-  // program's name); false when it could not be started.
-  bool start(const std::vector<std::string>& arguments);
+  // Starts `executable` (this program's own when empty) with `arguments`
+  // (argument 0 is the program's name); false when it could not be started.
+  bool start(const std::vector<std::string>& arguments, const std::string& executable = {});
+  // Waits for more of the child's standard output and appends it to
+  // `output`; false once the output has ended.
+  bool readSome(std::string& output);
   // Reads the child's standard output to its end, waits for the child and
   // answers its exit status (128 + the signal's number for a signalled one).
   int finish(std::string& output);
+  // Ends the child at once (from any thread); its output then ends too.
+  void kill();
 
  private:
+  std::mutex lock_;  // kill() against the wait that reaps the child
 #ifdef _WIN32
   void* process_ = nullptr;
   void* output_ = nullptr;  // read end of the child's standard output

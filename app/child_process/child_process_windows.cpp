@@ -46,7 +46,7 @@ ChildProcess::~ChildProcess() {
   if (process_ != nullptr) ::CloseHandle(process_);
 }
 
-bool ChildProcess::start(const std::vector<std::string>& arguments) {
+bool ChildProcess::start(const std::vector<std::string>& arguments, const std::string& executable) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
@@ -66,7 +66,8 @@ bool ChildProcess::start(const std::vector<std::string>& arguments) {
   startup.hStdOutput = writeEnd;
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION child{};
-  const std::wstring program = executablePath();
+  const std::wstring program =
+      executable.empty() ? executablePath() : platform::utf8ToWide(executable);
   const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         0, nullptr, nullptr, &startup, &child);
   ::CloseHandle(writeEnd);
@@ -80,20 +81,32 @@ bool ChildProcess::start(const std::vector<std::string>& arguments) {
   return true;
 }
 
-int ChildProcess::finish(std::string& output) {
+bool ChildProcess::readSome(std::string& output) {
   char chunk[4096];
   DWORD got = 0;
-  while (::ReadFile(output_, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-    output.append(chunk, got);
+  if (!::ReadFile(output_, chunk, sizeof chunk, &got, nullptr) || got == 0) return false;
+  output.append(chunk, got);
+  return true;
+}
+
+int ChildProcess::finish(std::string& output) {
+  while (readSome(output)) {
   }
   ::CloseHandle(output_);
   output_ = nullptr;
   ::WaitForSingleObject(process_, INFINITE);
   DWORD status = 0;
   ::GetExitCodeProcess(process_, &status);
+  const std::lock_guard<std::mutex> closed(lock_);
   ::CloseHandle(process_);
   process_ = nullptr;
   return static_cast<int>(status);
+}
+
+void ChildProcess::kill() {
+  const std::lock_guard<std::mutex> guard(lock_);
+  // The status a signalled POSIX child would give (128 + SIGKILL).
+  if (process_ != nullptr) ::TerminateProcess(process_, 137);
 }
 
 }  // namespace app

@@ -42,6 +42,8 @@ struct JournalRow {
   std::string defectText;
   int64_t durationMs = 0;
   std::string toolVersion;
+  int slot = 0;      // gang mode's slot (from 1); 0 for a run outside gang mode
+  std::string port;  // gang mode: the USB port of the slot ("1-1.3")
 };
 
 // Filters of a query; empty or unset ones do not filter.

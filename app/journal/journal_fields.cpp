@@ -25,6 +25,8 @@ const std::vector<JournalField>& journalFields() {
       {"defect_text", "defectText", &JournalRow::defectText},
       {"duration_ms", "durationMs", &JournalRow::durationMs},
       {"tool_version", "toolVersion", &JournalRow::toolVersion},
+      {"slot", "slot", &JournalRow::slot},
+      {"port", "port", &JournalRow::port},
   };
   return fields;
 }

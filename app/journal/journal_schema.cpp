@@ -53,6 +53,11 @@ const std::vector<const char*>& migrationSteps() {
         );
         CREATE INDEX outbox_by_sent ON outbox (sent_at);
       )sql",
+      // 1 -> 2: gang stations say which slot and USB port a run had.
+      R"sql(
+        ALTER TABLE runs ADD COLUMN slot INTEGER NOT NULL DEFAULT 0;
+        ALTER TABLE runs ADD COLUMN port TEXT NOT NULL DEFAULT '';
+      )sql",
   };
   return steps;
 }

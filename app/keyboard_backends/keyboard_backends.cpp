@@ -1,6 +1,6 @@
 #include "app/keyboard_backends/keyboard_backends.h"
 
-#include "app/keyboard_backends/single_device_backend.h"
+#include "app/keyboard_backends/narrowed_backend.h"
 #include "platform/hid/hid_backend.h"
 #include "sim/recording_hid_backend.h"
 #include "sim/replay_hid_backend.h"
@@ -49,8 +49,15 @@ void KeyboardBackends::record() {
 }
 
 void KeyboardBackends::narrowTo(const std::string& path) {
-  singleDevice_ = std::make_unique<SingleDeviceBackend>(platform::hidBackend(), path);
-  platform::installHidBackend(singleDevice_.get());
+  narrowed_ =
+      std::make_unique<NarrowedBackend>(platform::hidBackend(), NarrowedBackend::path(path));
+  platform::installHidBackend(narrowed_.get());
+}
+
+void KeyboardBackends::narrowToPort(const std::string& port) {
+  narrowed_ =
+      std::make_unique<NarrowedBackend>(platform::hidBackend(), NarrowedBackend::port(port));
+  platform::installHidBackend(narrowed_.get());
 }
 
 bool KeyboardBackends::saveRecording(const std::string& file, std::string& error) const {

@@ -18,7 +18,7 @@ class ReplayHidBackend;
 
 namespace app {
 
-class SingleDeviceBackend;
+class NarrowedBackend;
 
 class KeyboardBackends {
  public:
@@ -46,6 +46,9 @@ class KeyboardBackends {
   // Narrows what is installed to the one interface at `path`: every step
   // (wait, access check, the engine's discovery) sees only that keyboard.
   void narrowTo(const std::string& path);
+  // Narrows what is installed to the interfaces on one USB port: a gang
+  // slot's keyboard, also after it re-enumerates on that port.
+  void narrowToPort(const std::string& port);
 
   // Writes what was recorded, with the simulated keyboards' memory, to
   // `file`; false with `error` when it cannot. True when nothing recorded.
@@ -60,7 +63,7 @@ class KeyboardBackends {
   std::unique_ptr<sim::ReplayHidBackend> replay_;
   std::unique_ptr<platform::VirtualClock> replayClock_;
   std::unique_ptr<sim::RecordingHidBackend> recorder_;
-  std::unique_ptr<SingleDeviceBackend> singleDevice_;
+  std::unique_ptr<NarrowedBackend> narrowed_;
 };
 
 }  // namespace app

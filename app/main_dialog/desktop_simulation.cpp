@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -41,7 +42,14 @@ std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions&
   const bool usbEquipment = settings.equipment.usb != 0;
   const SimulatedIdentifiers wanted{usbEquipment ? settings.usb.vid : uint16_t{0},
                                     usbEquipment ? settings.usb.pid : uint16_t{0}};
-  result.simulation = Simulation::start(options, setup.chipName, wanted, error);
+  // A gang station has a keyboard for each slot, unless the options say how many.
+  SimulationOptions simulated = options;
+  const bool countGiven =
+      std::any_of(options.settings.begin(), options.settings.end(),
+                  [](const std::string& setting) { return setting.starts_with("keyboards="); });
+  if (settings.station.slots > 1 && !countGiven)
+    simulated.settings.push_back("keyboards=" + std::to_string(settings.station.slots));
+  result.simulation = Simulation::start(simulated, setup.chipName, wanted, error);
   if (!result.simulation) return std::nullopt;
   setup.vendorId = result.simulation->vendorId();
   setup.productId = result.simulation->productId();
@@ -53,6 +61,14 @@ std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions&
       simulation->unplugKeyboards();
     }
   };
+  setup.keyboards = result.simulation->keyboards();
+  setup.setKeyboardPlugged = [simulation = result.simulation.get()](int keyboard, bool pluggedIn) {
+    simulation->setKeyboardPlugged(keyboard, pluggedIn);
+  };
+  setup.workerArguments = {"--simulate"};
+  for (const std::string& setting : simulated.settings)
+    setup.workerArguments.insert(setup.workerArguments.end(), {"--sim", setting});
+  if (simulated.virtualClock) setup.workerArguments.push_back("--virtual-clock");
 
   // An image the settings name is kept even when it is missing or a folder:
   // the run then fails as it would without --simulate, rather than a demo

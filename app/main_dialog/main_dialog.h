@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/main_dialog/main_window_view.h"
 #include "app/main_dialog/station_hooks.h"
@@ -33,6 +34,9 @@ struct SimulationSetup {
   uint16_t productId = 0;
   std::string notice;  // shown in the update page's status field
   std::function<void(bool pluggedIn)> setPlugged;  // pulls or plugs in the simulated keyboards
+  int keyboards = 1;
+  std::function<void(int keyboard, bool pluggedIn)> setKeyboardPlugged;  // one of them (from 0)
+  std::vector<std::string> workerArguments;  // the same simulation for a gang slot's worker
 };
 
 // What a desktop session starts from: the program, its settings read once,
@@ -80,6 +84,7 @@ class MainDialog {
   UpdatePage& page() { return page_; }
   const Settings& settings() const { return settings_; }
   const std::string& settingsPath() const { return settingsPath_; }
+  const std::optional<SimulationSetup>& simulation() const { return simulation_; }
   bool settingsFileExists() const { return settingsFileExists_; }
   bool shopFloorControl() const { return enableSfc_; }
   int32_t barcodeLength() const { return barcodeLength_; }

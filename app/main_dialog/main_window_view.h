@@ -73,10 +73,30 @@ struct OpenFileRequest {
   std::string filter;  // "Text (*.x)|*.x|All (*.*)|*.*||"
 };
 
+// Gang mode: what one slot's panel shows.
+enum class SlotState {
+  Empty,    // no keyboard on its port
+  Waiting,  // a keyboard is in: settling, or waiting for Space or its barcode
+  Running,
+  Passed,
+  Failed,
+};
+
+struct SlotDisplay {
+  int number = 1;    // 1 to 8, as the operator counts them
+  std::string port;  // the USB port it is bound to ("1-1.3"); empty while unbound
+  SlotState state = SlotState::Empty;
+  int progress = 0;      // percent, while running
+  std::string headline;  // "PASS", "FAIL", or what it waits for ("Plug in", "Press Space")
+  std::string detail;    // the failure reason, or the next step
+  std::string barcode;   // shop-floor mode: the unit's barcode
+};
+
 // What the window is made of, decided once at start-up.
 struct WindowLayout {
   std::vector<std::string> testItemNames;  // the item frames' captions, in order
   bool endUserWizard = false;              // the wizard's pages instead of the station
+  int slots = 1;  // more than 1: gang mode, a panel per slot instead of the banner and items
 };
 
 class MainWindowView {
@@ -93,6 +113,8 @@ class MainWindowView {
   virtual void showTestItem(int index, ItemState state) = 0;
   virtual void showUsbIndicator(UsbIndicator state) = 0;
   virtual void showStatusLine(const std::string& text, StatusTone tone) = 0;
+  // Gang mode: one slot's panel, all of it.
+  virtual void showSlot(const SlotDisplay& slot) = 0;
   // "Space" and "Check": a new unit may be started by button.
   virtual void enableStartButtons(bool enabled) = 0;
 

@@ -139,14 +139,20 @@ std::unique_ptr<Simulation> Simulation::start(const SimulationOptions& options,
 }
 
 void Simulation::unplugKeyboards() {
-  for (std::size_t index = 0; index < backend_.keyboardCount(); ++index) {
-    backend_.keyboard(index).unplug();
-  }
+  for (int index = 0; index < keyboards_; ++index) setKeyboardPlugged(index, false);
 }
 
 void Simulation::plugKeyboardsIn() {
-  for (std::size_t index = 0; index < backend_.keyboardCount(); ++index) {
-    backend_.keyboard(index).plugIn();
+  for (int index = 0; index < keyboards_; ++index) setKeyboardPlugged(index, true);
+}
+
+void Simulation::setKeyboardPlugged(int keyboard, bool pluggedIn) {
+  if (keyboard < 0 || static_cast<std::size_t>(keyboard) >= backend_.keyboardCount()) return;
+  sim::SimulatedKeyboard& simulated = backend_.keyboard(static_cast<std::size_t>(keyboard));
+  if (pluggedIn) {
+    simulated.plugIn();
+  } else {
+    simulated.unplug();
   }
 }
 

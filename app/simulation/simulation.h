@@ -53,6 +53,8 @@ class Simulation {
   // is mid-transfer.
   void unplugKeyboards();
   void plugKeyboardsIn();
+  // One keyboard's cable (from 0); others stay as they are.
+  void setKeyboardPlugged(int keyboard, bool pluggedIn);
 
  private:
   Simulation() = default;

@@ -240,4 +240,20 @@ void UpdateController::CheckISPProcessStatus() {
   if (events_.finished) events_.finished();
 }
 
+uint16_t UpdateController::failureCode() const {
+  if (resultCode() == 0) return 0;
+  if (startFailureCode() != 0) return startFailureCode();
+  if (target_.chipName.empty() || target_.imagePath.empty()) return 0;
+  return SnxISP_GetErrorCode();
+}
+
+std::string UpdateController::failureText() const {
+  if (resultCode() == 0) return {};
+  const uint16_t code = failureCode();
+  if (code == 0)
+    return "The update could not start: no chip name or image file is set ([SETTING] ChipName, "
+           "FileName).";
+  return SnxISP_GetErrorMessage(code);
+}
+
 }  // namespace app

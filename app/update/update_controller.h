@@ -50,6 +50,12 @@ class UpdateController {
   void CheckISPProcessStatus();
 
   int32_t resultCode() const { return resultCode_.load(); }
+  // The engine's error code of the last update that failed to start or to
+  // finish (0 after a passed one): a start that failed before the engine ran
+  // has a code of its own; one without a chip or image never reached the
+  // engine and has none. And its text.
+  uint16_t failureCode() const;
+  std::string failureText() const;
   bool busy() const { return busy_.load(); }
   // Why the last start failed: the engine's error code, DeviceNotFound when
   // no device was found, LoadImageFailed when the image could not be read or

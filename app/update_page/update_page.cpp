@@ -1,6 +1,5 @@
 #include "app/update_page/update_page.h"
 
-#include "isp/snxisp.h"
 #include "platform/clock/clock.h"
 
 namespace app {
@@ -36,24 +35,6 @@ void UpdatePage::OnInitDialog(const Settings& settings) {
 
 void UpdatePage::noteActivity() {
   lastActivityNs_ = platform::clock().now().count();
-}
-
-uint16_t UpdatePage::failureCode() const {
-  if (controller_.resultCode() == 0) return 0;
-  // A start that failed before the engine ran has a code of its own; one
-  // without a chip or image never reached the engine.
-  if (controller_.startFailureCode() != 0) return controller_.startFailureCode();
-  if (controller_.target().chipName.empty() || controller_.target().imagePath.empty()) return 0;
-  return SnxISP_GetErrorCode();
-}
-
-std::string UpdatePage::failureText() const {
-  if (controller_.resultCode() == 0) return {};
-  const uint16_t code = failureCode();
-  if (code == 0)
-    return "The update could not start: no chip name or image file is set ([SETTING] ChipName, "
-           "FileName).";
-  return SnxISP_GetErrorMessage(code);
 }
 
 void UpdatePage::OnUpdateFW() {

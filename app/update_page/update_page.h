@@ -59,8 +59,10 @@ class UpdatePage {
   bool busy() const { return controller_.busy(); }
   // The engine's error code and text of the last update that failed to start
   // or to finish (0 and empty after a passed one).
-  uint16_t failureCode() const;
-  std::string failureText() const;
+  uint16_t failureCode() const { return controller_.failureCode(); }
+  std::string failureText() const { return controller_.failureText(); }
+  // What an update of this page would be given (a gang slot's worker takes it).
+  const UpdateTarget& target() const { return target_; }
   // The checksum line of the image of the last start.
   const std::string& checksumText() const { return controller_.checksumText(); }
   // On the clock seam: when the update last showed it was moving (a start,

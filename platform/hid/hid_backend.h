@@ -100,6 +100,12 @@ class HidBackend {
   // Paths of the present interfaces of a class, in enumeration order.
   virtual std::vector<std::string> interfacePaths(HidInterfaceClass interfaceClass) = 0;
   virtual HidOpenResult open(const std::string& path, HidAccess access) = 0;
+  // The USB port the interface's device is plugged into, as the kernel names
+  // it ("1-1.3"); empty when the backend cannot tell.
+  virtual std::string usbPort(const std::string& path) {
+    (void)path;
+    return {};
+  }
 };
 
 // The process-wide backend. Until one is installed, the system's own backend

@@ -56,6 +56,13 @@ std::vector<std::string> HidrawBackend::interfacePaths(HidInterfaceClass interfa
   return paths;
 }
 
+std::string HidrawBackend::usbPort(const std::string& path) {
+  const auto name = hidrawNodeNameFromPath(path);
+  if (!name) return {};
+  const auto node = readHidrawNode(roots_, *name);
+  return node && isPathOf(*node, path) ? node->usbPort : std::string();
+}
+
 HidOpenResult HidrawBackend::open(const std::string& path, HidAccess access) {
   const auto name = hidrawNodeNameFromPath(path);
   if (!name) {

@@ -16,6 +16,7 @@ class HidrawBackend final : public HidBackend {
   explicit HidrawBackend(SystemRoots roots);
 
   std::vector<std::string> interfacePaths(HidInterfaceClass interfaceClass) override;
+  std::string usbPort(const std::string& path) override;
   // ReadWrite opens the node; None reads sysfs only, so an interface the user
   // may not open still shows its attributes and report description.
   HidOpenResult open(const std::string& path, HidAccess access) override;

@@ -111,6 +111,11 @@ std::optional<HidrawNode> readHidrawNode(const SystemRoots& roots, const std::st
   std::error_code error;
   node.hidDevice = fs::canonical(classFolder(roots, name) / "device", error);
   if (error) return std::nullopt;
+  // The HID device sits under its USB interface ("1-1.3:1.0"), whose name
+  // starts with the port of its device.
+  const std::string usbInterface = node.hidDevice.parent_path().filename().string();
+  if (const std::size_t colon = usbInterface.find(':'); colon != std::string::npos && colon > 0)
+    node.usbPort = usbInterface.substr(0, colon);
   const auto ueventText = readAttribute(node.hidDevice / "uevent");
   if (!ueventText) return std::nullopt;
   const auto uevent = parseKeyValueLines(*ueventText);

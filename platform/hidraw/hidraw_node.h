@@ -24,6 +24,7 @@ struct HidrawNode {
   std::optional<uint8_t> interfaceNumber;  // USB interface number
   std::string instance;                    // the HID device's sequence number, lower-case hex
   std::optional<std::string> productName;  // USB product string, else the HID name
+  std::string usbPort;                     // the USB device's port path ("1-1.3"); empty off USB
 };
 
 // Names of the hidraw nodes under <sysfs>/class/hidraw, in node-number order.

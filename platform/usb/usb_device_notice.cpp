@@ -103,6 +103,25 @@ UsbDeviceNotice usbDeviceNotice(UsbDeviceEvent event, uint16_t vendorId, uint16_
                      std::string(kUsbDeviceClass)};
 }
 
+std::optional<NoticeDevice> noticeDevice(const UsbDeviceNotice& notice) {
+  // \\?\USB#VID_0C45&PID_7300#1-1.4#{class}
+  const std::string& name = notice.deviceInterfaceName;
+  const std::size_t first = name.find('#');
+  const std::size_t second = first == std::string::npos ? first : name.find('#', first + 1);
+  const std::size_t third = second == std::string::npos ? second : name.find('#', second + 1);
+  if (third == std::string::npos || third == second + 1) return std::nullopt;
+  unsigned vendorId = 0;
+  unsigned productId = 0;
+  int consumed = 0;
+  const std::string identifiers = name.substr(first + 1, second - first - 1);
+  if (std::sscanf(identifiers.c_str(), "%*1[Vv]%*1[Ii]%*1[Dd]_%4x&%*1[Pp]%*1[Ii]%*1[Dd]_%4x%n",
+                  &vendorId, &productId, &consumed) != 2 ||
+      static_cast<std::size_t>(consumed) != identifiers.size())
+    return std::nullopt;
+  return NoticeDevice{static_cast<uint16_t>(vendorId), static_cast<uint16_t>(productId),
+                      name.substr(second + 1, third - second - 1)};
+}
+
 std::optional<UsbDeviceNotice> usbNoticeFromDatagram(std::span<const char> message,
                                                      uint32_t senderPort) {
   if (senderPort != 0) return std::nullopt;

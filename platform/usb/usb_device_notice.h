@@ -27,6 +27,15 @@ struct UsbDeviceNotice {
 UsbDeviceNotice usbDeviceNotice(UsbDeviceEvent event, uint16_t vendorId, uint16_t productId,
                                 std::string_view instance);
 
+// The device a notice names, read back from its name: identifiers and the
+// kernel's name of the device (its port path); nullopt for other names.
+struct NoticeDevice {
+  uint16_t vendorId = 0;
+  uint16_t productId = 0;
+  std::string instance;
+};
+std::optional<NoticeDevice> noticeDevice(const UsbDeviceNotice& notice);
+
 // One uevent datagram ("add@/devices/...\0ACTION=add\0..."). nullopt for
 // messages of other subsystems, device types or actions, and for malformed
 // ones.

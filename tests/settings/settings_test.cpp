@@ -74,6 +74,8 @@ const char* const kDefaultListing =
     "ShopFloorControl.ServiceUrl=\n"
     "Station.AutoStart=0\n"
     "Station.SettleMs=1000\n"
+    "Station.Slots=1\n"
+    "Station.SlotTimeLimitMs=120000\n"
     "Window-Rect.Debug.left=542\n"
     "Window-Rect.Debug.top=449\n"
     "Window-Rect.Debug.right=1282\n"
@@ -94,6 +96,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
              "[ShopFloorControl]\r\nEnableSFC=5\r\nEnableCheckStation=0\r\nProductName=K1\r\n"
              "TableName=T\r\nModelNO=M\r\nLineCode=L\r\nStationCode=S\r\nProcessNO=P\r\n"
              "MachineNO=N\r\nTestVersion=V\r\nServiceUrl=http://sfc.local:8080/sfc\r\n"
+             "[Station]\r\nSlots=12\r\nSlotTimeLimitMs=0\r\n[Slots]\r\nSlot2=1-1.3\r\n"
              "[Window-Rect]\r\nDebug.left=-5\r\nDebug.bottom=900\r\n");
   const app::Settings settings = app::readSettings();
 
@@ -116,6 +119,8 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
             "ShopFloorControl.MachineNO=N\nShopFloorControl.TestVersion=V\n"
             "ShopFloorControl.ServiceUrl=http://sfc.local:8080/sfc\n"
             "Station.AutoStart=0\nStation.SettleMs=1000\n"
+            // More slots than panels, and no time limit, read as the nearest sound values.
+            "Station.Slots=8\nStation.SlotTimeLimitMs=120000\nSlots.Slot2=1-1.3\n"
             "Window-Rect.Debug.left=-5\nWindow-Rect.Debug.top=449\n"
             "Window-Rect.Debug.right=1282\nWindow-Rect.Debug.bottom=900\n");
   EXPECT_EQ(app::imagePath(settings), folder.path() + "/KB_V1.hex");
@@ -161,6 +166,16 @@ TEST_F(SettingsTest, FileNameIsStoredRelativeOnlyInsideTheProgramFolderAndOnlyIn
   };
   for (const auto& c : cases)
     EXPECT_EQ(app::storedImageName(c.chosen, "/station/"), c.stored) << c.chosen;
+}
+
+TEST_F(SettingsTest, SlotPortsAreSavedOnlyIntoAnExistingFile) {
+  EXPECT_FALSE(app::writeSlotPort(3, "1-1.4").has_value()) << "no settings file is made for it";
+  writeBytes(app::settingsPath(), "[Station]\nSlots=4\n");
+  const auto written = app::writeSlotPort(3, "1-1.4");
+  ASSERT_TRUE(written && *written);
+  const app::Settings settings = app::readSettings();
+  EXPECT_EQ(settings.slotPorts, (app::SlotPorts{"", "", "1-1.4", "", "", "", "", ""}));
+  EXPECT_EQ(settings.station.slots, 4);
 }
 
 TEST_F(SettingsTest, ShopFloorFlagCreatesTheFileWithItsOneSection) {
