@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "diag/trace.h"
+#include "sim/simulated_hid_backend.h"
 #include "station/key_filter.h"
 
 namespace station {
@@ -39,6 +40,12 @@ void Session::start() {
   traceWindow_.OnInitDialog(mainWindow_.settings().debugWindow);
   mainWindow_.OnInitDialog();
   wizard_.OnInitDialog();
+  // A simulated gang: every slot's keyboard is plugged in at start-up, and
+  // says so as a kernel's keyboard would.
+  if (simulation_ && station_.gang()) {
+    for (int keyboard = 0; keyboard < simulation_->keyboards; ++keyboard)
+      announcePlug(keyboard, true);
+  }
 }
 
 void Session::flash() {
@@ -100,15 +107,32 @@ bool Session::keyDown(uint32_t virtualKey, const std::string& text, KeySource so
   return false;
 }
 
+int Session::simulatedKeyboards() const {
+  return simulation_ ? simulation_->keyboards : 0;
+}
+
 void Session::simulatePlug(bool pluggedIn) {
   if (!simulation_) return;
   // The simulated keyboard has no cable: this stands for pulling it or
   // plugging it in again. The keyboards go first, so that what the notice
   // sets off (a run failing, a reset for the next unit) finds them so.
   if (simulation_->setPlugged) simulation_->setPlugged(pluggedIn);
+  for (int keyboard = 0; keyboard < simulation_->keyboards; ++keyboard)
+    announcePlug(keyboard, pluggedIn);
+}
+
+void Session::simulatePlug(int keyboard, bool pluggedIn) {
+  if (!simulation_ || keyboard < 0 || keyboard >= simulation_->keyboards) return;
+  if (simulation_->setKeyboardPlugged) simulation_->setKeyboardPlugged(keyboard, pluggedIn);
+  announcePlug(keyboard, pluggedIn);
+}
+
+void Session::announcePlug(int keyboard, bool pluggedIn) {
+  // Each simulated keyboard sits on a port of its own, as the kernel names ports.
   station_.announceDeviceNotice(platform::usbDeviceNotice(
       pluggedIn ? platform::UsbDeviceEvent::Arrival : platform::UsbDeviceEvent::Removal,
-      simulation_->vendorId, simulation_->productId, "sim-1"));
+      simulation_->vendorId, simulation_->productId,
+      sim::SimulatedHidBackend::portOfKeyboard(static_cast<std::size_t>(keyboard))));
 }
 
 void Session::waitForRuns() {

@@ -59,9 +59,13 @@ class Session {
   bool keyDown(uint32_t virtualKey, const std::string& text, KeySource source);
   // The update page's poll timer expired.
   void pollUpdate();
-  // The simulated keyboard's cable, for a session started with --simulate.
+  // The simulated keyboards' cables, for a session started with --simulate:
+  // all of them at once, or one (0-based; in gang mode keyboard k is on the
+  // port of slot k + 1 at start-up).
   bool simulated() const { return simulation_.has_value(); }
+  int simulatedKeyboards() const;
   void simulatePlug(bool pluggedIn);
+  void simulatePlug(int keyboard, bool pluggedIn);
 
   // The trace window's own events go to its logic.
   app::DebugWindow& traceWindow() { return traceWindow_; }
@@ -79,6 +83,7 @@ class Session {
   // place is stored first.
   void endProcess(int code);
   void storeTraceWindowPlace();
+  void announcePlug(int keyboard, bool pluggedIn);
 
   app::WindowThread windowThread_;
   std::optional<app::SimulationSetup> simulation_;

@@ -13,6 +13,7 @@ Station::Station(app::MainDialog& dialog, app::DebugWindow& traceWindow)
       view_(dialog.view()),
       traceWindow_(traceWindow),
       deviceWatch_(dialog.view(), dialog.settingsPath(), dialog.windowThread().post),
+      settle_(dialog.windowThread().post),
       status_(dialog.view()) {}
 
 void Station::post(std::function<void()> task) {
@@ -21,10 +22,10 @@ void Station::post(std::function<void()> task) {
 
 Station::~Station() {
   closing_ = true;
+  gang_.reset();
   dialog_.m_hEventTestCompleteUSB.set();  // a waiting USB item ends now
   if (usbWait_.joinable()) usbWait_.join();
-  settleCancel_.set();
-  if (settleWait_.joinable()) settleWait_.join();
+  settle_.cancel();
   joinRun();
   if (sender_) sender_->stop();
 }
@@ -40,9 +41,30 @@ void Station::layoutAtStartup(const app::Settings& settings) {
   if (settings.testItem.fwVersion != 0) layout.testItemNames.emplace_back("FW Version");
   // An end user starts nothing but the wizard's own update.
   layout.endUserWizard = settings.setting.wizard != 0;
+  if (settings.station.slots > 1 && !layout.endUserWizard) startGang(settings);
+  if (gang_) layout.slots = gang_->slots();
   view_.layOut(layout);
+  if (gang_) gang_->showSlots();
   if (settings.equipment.usb == 0) view_.showUsbIndicator(app::UsbIndicator::Hidden);
   view_.enableStartButtons(false);
+}
+
+void Station::startGang(const app::Settings& settings) {
+  GangSetup setup{view_, dialog_.windowThread().post, settings, dialog_.settingsPath(), slotWorker_,
+                  {}};
+  if (dialog_.simulation()) setup.simulationArguments = dialog_.simulation()->workerArguments;
+  GangHooks hooks;
+  hooks.target = [this] { return dialog_.page().target(); };
+  hooks.shopFloorControl = [this] { return dialog_.shopFloorControl(); };
+  hooks.startRefusal = [this] { return startRefusal_; };
+  hooks.record = [this](const RunRecord& run, RunFailure& journalFailure) {
+    return recordSlotRun(run, journalFailure);
+  };
+  hooks.failureReason = [this](const RunFailure& failure) { return failureReason(failure); };
+  hooks.showStatus = [this](const std::string& text, bool problem) {
+    status_.show(text, problem ? StationStatus::Tone::Problem : StationStatus::Tone::Busy);
+  };
+  gang_ = std::make_unique<GangStation>(std::move(setup), std::move(hooks));
 }
 
 void Station::resetDisplay() {
@@ -80,11 +102,16 @@ std::string Station::nextUnitStep() const {
 // its status line instead.
 void Station::showReadyPrompt() {
   const bool wizard = dialog_.settings().setting.wizard != 0;
-  if (wizard || !startRefusal_.empty() || flags_.bTestRunning || verdictShown_) return;
+  if (wizard || gang_ || !startRefusal_.empty() || flags_.bTestRunning || verdictShown_) return;
   view_.showBanner(app::BannerState::Ready, readyPrompt());
 }
 
 void Station::OnDeviceChange(const platform::UsbDeviceNotice& notice) {
+  // Each slot watches its own port; there is no one keyboard to show.
+  if (gang_) {
+    gang_->onNotice(notice);
+    return;
+  }
   const bool target =
       deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0, dialog_.shopFloorControl());
   if (!target) return;
@@ -105,6 +132,10 @@ int Station::itemIndex() const {
 }
 
 void Station::UmCall_Thread_Test() {
+  if (gang_) {
+    gang_->startWaiting();
+    return;
+  }
   if (runActive_) return;
   // A run that gave up waiting leaves the engine still programming; a second
   // run must not start on it.
@@ -139,8 +170,7 @@ void Station::UmCall_Thread_Test() {
   if (runThread_.joinable())
     runThread_.join();  // the previous run has ended; only its thread object is left
   runActive_ = true;
-  unpluggedSinceRun_ = false;
-  arrivalUnused_ = false;  // this arrival has its run
+  arrivals_.runStarted();  // this arrival has its run
   runThread_ = std::thread([this] {
     Thread_Test();
     runEndedNs_ = platform::clock().now().count();
@@ -207,6 +237,12 @@ void Station::openJournal() {
 }
 
 bool Station::confirmExit() {
+  if (gang_ && gang_->running()) {
+    // Ending now would leave keyboards half-written.
+    view_.showMessage({"Exit", "Slots are still flashing. Wait for their verdicts, then exit.",
+                       app::MessageIcon::Warning, app::MessageButtons::Ok});
+    return false;
+  }
   const int pending = journal_ ? journal_->pendingCount() : 0;
   if (pending == 0) return true;
   const std::string text = pendingRowsText(pending) + ". " + (pending == 1 ? "It is" : "They are") +
@@ -216,6 +252,7 @@ bool Station::confirmExit() {
 }
 
 std::optional<bool> Station::lastVerdict() const {
+  if (gang_) return gang_->sessionVerdict();
   const int verdict = lastVerdict_.load();
   if (verdict < 0) return std::nullopt;
   return verdict == 1;

@@ -19,8 +19,12 @@
 #include "app/main_dialog/main_window_view.h"
 #include "app/main_dialog/station_hooks.h"
 #include "devio/firmware_version_query.h"
+#include "station/arrival_gate.h"
 #include "station/barcode_scan.h"
+#include "station/delayed_call.h"
 #include "station/device_watch.h"
+#include "station/gang/gang_station.h"
+#include "station/run_record.h"
 #include "station/sfcs/outbox_sender.h"
 #include "station/sfcs/sfcs.h"
 #include "station/station_flags.h"
@@ -108,20 +112,29 @@ class Station final : public app::StationHooks {
   // The USB item is waiting for its plug-in signal.
   bool usbWaiting() const { return usbWaiting_.load(); }
   // Hands-free: a keyboard that arrived waits out its settle time.
-  bool settling() const { return settling_.load(); }
+  bool settling() const { return settle_.pending(); }
+  // Gang mode ([Station] Slots above 1): how a slot's worker is started
+  // (before start-up; by default this program with --slot-worker), and the
+  // gang while there is one.
+  void setSlotWorker(WorkerCommand command) { slotWorker_ = std::move(command); }
+  GangStation* gang() { return gang_.get(); }
+  // A run of either mode goes on.
+  bool busy() const { return runActive_.load() || (gang_ && gang_->running()); }
 
  private:
-  // Why a unit failed: the engine's code (0 when it has none) and a text.
-  struct Failure {
-    int code = 0;
-    std::string text;
-  };
+  using Failure = RunFailure;
   void Thread_Test();
   bool Test_FW_Update(Failure& failure);
-  // Commits the verdict row (and its outbox row); false when it could not.
-  bool recordVerdict(bool passed, const Failure& failure, const std::string& startedAt,
-                     int64_t startNs, Failure& journalFailure);
+  // Commits the run's journal row with its outbox row (nullopt: none); false
+  // with `journalFailure` when it could not.
+  bool recordRun(const RunRecord& run, const std::optional<app::OutboxEntry>& outbox,
+                 Failure& journalFailure);
+  // A gang slot's run, on the window thread: the same, with the slot's own
+  // barcode in its result row.
+  bool recordSlotRun(const RunRecord& run, Failure& journalFailure);
   void showVerdict(bool passed);
+  // The failure as the status line (or a slot's panel) says it.
+  std::string failureReason(const Failure& failure) const;
   void showFailureReason(const Failure& failure);
   void finishTest_USB();
   void resetForNextUnit();
@@ -156,14 +169,9 @@ class Station final : public app::StationHooks {
   std::atomic<bool> usbWaiting_{false};
   std::atomic<bool> closing_{false};
   std::thread usbWait_;
-  platform::AutoResetEvent settleCancel_{"settleCancel"};
-  std::thread settleWait_;
-  std::atomic<bool> settling_{false};
+  ArrivalGate arrivals_;  // window thread
+  DelayedCall settle_;
   std::atomic<int64_t> runEndedNs_{-1};  // on the clock seam; -1 before the first run
-  uint64_t arrival_ = 0;                 // window thread: counts arrivals and removals
-  bool unpluggedSinceRun_ = true;        // window thread: the operator took the last unit away
-  bool arrivalUnused_ = false;           // window thread: an arrival no run has taken yet
-  bool arrivalSettled_ = false;          // window thread
   bool clearedBeforeArrival_ = false;    // window thread: scan first, keyboard second
   devio::FirmwareVersionQuery firmwareVersion_;
 
@@ -177,6 +185,10 @@ class Station final : public app::StationHooks {
   std::atomic<int> shownPending_{0};
   bool keyboardPresent_ = false;  // window thread: the configured keyboard, as last seen
   std::atomic<bool> verdictShown_{false};  // the banner shows PASS or FAIL  // the outbox's row count the status line was last sent
+
+  WorkerCommand slotWorker_{"", {"--slot-worker"}};
+  std::unique_ptr<GangStation> gang_;
+  void startGang(const app::Settings& settings);
 
   std::unique_ptr<BarcodeScan> scan_;
   std::thread checkThread_;

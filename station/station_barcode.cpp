@@ -78,9 +78,13 @@ void Station::finishBarcodeCheck(const std::string& barcode, bool cleared,
   view_.showClearedBarcode("Cleared: " + barcode);
   showScan();
   status_.clear();
+  if (gang_) {
+    gang_->barcodeCleared(barcode);
+    return;
+  }
   if (autoStart()) {
     // Hands-free: the run starts when its keyboard is there too.
-    clearedBeforeArrival_ = !arrivalUnused_;
+    clearedBeforeArrival_ = !arrivals_.holdsArrival();
     if (clearedBeforeArrival_) {
       status_.show("Barcode " + barcode + " cleared: plug in its keyboard.",
                    StationStatus::Tone::Busy);

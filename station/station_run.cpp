@@ -38,20 +38,32 @@ void Station::Thread_Test() {
   diag::PrintDebugMessage(0, "Equipment_Open() bAppStartup=%d", 0);
   diag::PrintDebugMessage(0, "Equipment_Open() : end");
 
-  bool passed = true;
-  Failure failure;
+  RunRecord run;
+  run.startedAt = startedAt;
+  run.startNs = startNs;
+  run.passed = true;
   const app::Settings& settings = dialog_.settings();
   if (settings.testItem.fwUpdate != 0) {
     diag::PrintDebugMessage(0, "Thread_Test() : call Test_FW_Update()");
-    passed = Test_FW_Update(failure);
+    run.passed = Test_FW_Update(run.failure);
   }
-  if (passed && settings.equipment.usb != 0) diag::PrintDebugMessage(0, "Thread_Test() : call Test_USB()");
+  if (run.passed && settings.equipment.usb != 0)
+    diag::PrintDebugMessage(0, "Thread_Test() : call Test_USB()");
+  const app::UpdatePage& page = dialog_.page();
+  run.barcode = runBarcode_;
+  run.chip = page.chipName();
+  run.imagePath = page.imagePath();
+  run.checksumText = page.checksumText();
+  run.devicePath = runDevicePaths();
   // No verdict is shown before its row is on disk; a unit without a row fails.
   Failure journalFailure;
-  if (!recordVerdict(passed, failure, startedAt, startNs, journalFailure)) {
-    passed = false;
-    failure = journalFailure;
+  const int defectRow = run.passed ? kDefectRowPass : kDefectRowFirmwareUpdate;
+  if (!recordRun(run, sfcs_.report(run.passed ? "PASS" : "FAIL", defectRow), journalFailure)) {
+    run.passed = false;
+    run.failure = journalFailure;
   }
+  const bool passed = run.passed;
+  const Failure& failure = run.failure;
   showVerdict(passed);
   verdictShown_ = true;
   lastVerdict_ = passed ? 1 : 0;
@@ -66,19 +78,16 @@ void Station::Thread_Test() {
   flags_.bTestRunning = false;
 }
 
-bool Station::recordVerdict(bool passed, const Failure& failure, const std::string& startedAt,
-                            int64_t startNs, Failure& journalFailure) {
-  const char* verdict = passed ? "PASS" : "FAIL";
-  const int defectRow = passed ? kDefectRowPass : kDefectRowFirmwareUpdate;
-  const std::optional<app::OutboxEntry> outbox = sfcs_.report(verdict, defectRow);
+bool Station::recordRun(const RunRecord& run, const std::optional<app::OutboxEntry>& outbox,
+                        Failure& journalFailure) {
   if (!journal_) {
     journalFailure = {0, startRefusal_.empty() ? "the results journal is not open" : startRefusal_};
     return false;
   }
-  const app::UpdatePage& page = dialog_.page();
+  const int defectRow = run.passed ? kDefectRowPass : kDefectRowFirmwareUpdate;
   app::JournalRow row;
   row.runId = app::newRunId();
-  row.startedAt = startedAt;
+  row.startedAt = run.startedAt;
   row.endedAt = app::utcNowText();
   row.program = programName_;
   if (sfcs_.enableSfc()) {
@@ -88,21 +97,31 @@ bool Station::recordVerdict(bool passed, const Failure& failure, const std::stri
   }
   row.defectCode = std::string(kDefectTable[defectRow].code);
   row.defectText = std::string(kDefectTable[defectRow].description);
-  row.barcode = runBarcode_;
-  row.chip = page.chipName();
-  row.imagePath = page.imagePath();
-  row.checksumText = page.checksumText();
-  row.devicePath = runDevicePaths();
-  row.verdict = verdict;
-  row.errorCode = failure.code;
-  row.errorText = failure.text;
-  row.durationMs = (platform::clock().now().count() - startNs) / 1000000;
+  row.barcode = run.barcode;
+  row.chip = run.chip;
+  row.imagePath = run.imagePath;
+  row.checksumText = run.checksumText;
+  row.devicePath = run.devicePath;
+  row.verdict = run.passed ? "PASS" : "FAIL";
+  row.errorCode = run.failure.code;
+  row.errorText = run.failure.text;
+  row.durationMs = (platform::clock().now().count() - run.startNs) / 1000000;
   row.toolVersion = toolVersion_;
+  row.slot = run.slot;
+  row.port = run.port;
   std::string error;
   if (journal_->record(row, outbox, error)) return true;
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::Thread_Test(): [ journal: %s ]", error.c_str());
   journalFailure = {0, "The result could not be written to the journal: " + error};
   return false;
+}
+
+bool Station::recordSlotRun(const RunRecord& run, Failure& journalFailure) {
+  const int defectRow = run.passed ? kDefectRowPass : kDefectRowFirmwareUpdate;
+  const bool recorded = recordRun(
+      run, sfcs_.resultRow(run.barcode, run.passed ? "PASS" : "FAIL", defectRow), journalFailure);
+  if (sender_) sender_->kick();
+  return recorded;
 }
 
 void Station::showVerdict(bool passed) {
@@ -112,7 +131,7 @@ void Station::showVerdict(bool passed) {
                    passed ? "PASS" : "FAIL");
 }
 
-void Station::showFailureReason(const Failure& failure) {
+std::string Station::failureReason(const Failure& failure) const {
   std::string reason = failure.code != 0
                            ? "Error " + std::to_string(failure.code) + ": " + failure.text
                            : failure.text;
@@ -120,6 +139,11 @@ void Station::showFailureReason(const Failure& failure) {
     const DefectEntry& defect = kDefectTable[kDefectRowFirmwareUpdate];
     reason += " (defect " + std::string(defect.code) + " " + std::string(defect.description) + ")";
   }
+  return reason;
+}
+
+void Station::showFailureReason(const Failure& failure) {
+  const std::string reason = failureReason(failure);
   const std::string next = nextUnitStep();
   status_.show(next.empty() ? reason : reason + "\n" + next, StationStatus::Tone::Problem);
 }

@@ -157,6 +157,16 @@ bool CSFCS::CheckStationPass() {
 std::optional<app::OutboxEntry> CSFCS::report(const std::string& result, int defectRow) {
   result_ = result;
   defectRow_ = defectRow;
+  std::optional<app::OutboxEntry> entry = resultRow(barcode_, result, defectRow);
+  if (entry) {
+    columnList_ = entry->columns;
+    valueList_ = entry->values;
+  }
+  return entry;
+}
+
+std::optional<app::OutboxEntry> CSFCS::resultRow(const std::string& barcode,
+                                                 const std::string& result, int defectRow) const {
   if (!enableSfc_) {
     tolk("tolk : %s:%d, SFC disable\n", kInsert, 248);
     return std::nullopt;
@@ -164,15 +174,14 @@ std::optional<app::OutboxEntry> CSFCS::report(const std::string& result, int def
   tolk("tolk : %s:%d, m_strTableName:%s\n", kInsert, 251, tableName_.c_str());
   // Any other row would read past the table; call it "Error No Define".
   const auto row = static_cast<std::size_t>(
-      defectRow_ >= 0 && static_cast<std::size_t>(defectRow_) < kDefectRows ? defectRow_
-                                                                            : kDefectRowUnknown);
-  columnList_ = kColumnList;
-  valueList_ = modelNo_ + "," + lineCode_ + "," + stationCode_ + "," + processNo_ + "," +
-               machineNo_ + "," + barcode_ + "," + result_ + "," + defectCodes_[row] + "," +
-               defectDescriptions_[row];
-  tolk("tolk : %s:%d, m_strColumnList:%s\n", kInsert, 356, columnList_.c_str());
-  tolk("tolk : %s:%d, m_strValueList:%s\n", kInsert, 357, valueList_.c_str());
-  return app::OutboxEntry{productName_, tableName_, columnList_, valueList_};
+      defectRow >= 0 && static_cast<std::size_t>(defectRow) < kDefectRows ? defectRow
+                                                                          : kDefectRowUnknown);
+  const std::string values = modelNo_ + "," + lineCode_ + "," + stationCode_ + "," + processNo_ +
+                             "," + machineNo_ + "," + barcode + "," + result + "," +
+                             defectCodes_[row] + "," + defectDescriptions_[row];
+  tolk("tolk : %s:%d, m_strColumnList:%s\n", kInsert, 356, kColumnList);
+  tolk("tolk : %s:%d, m_strValueList:%s\n", kInsert, 357, values.c_str());
+  return app::OutboxEntry{productName_, tableName_, kColumnList, values};
 }
 
 SendAnswer CSFCS::InsertIntoTable(const app::OutboxRow& row) {

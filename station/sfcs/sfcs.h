@@ -39,6 +39,10 @@ class CSFCS {
   // The run's result ("PASS" or "FAIL") and defect row: the result row for
   // the outbox, or nullopt when shop-floor control is off.
   std::optional<app::OutboxEntry> report(const std::string& result, int defectRow);
+  // The same row for a unit of its own barcode (a gang slot's), leaving the
+  // client's own barcode and result alone.
+  std::optional<app::OutboxEntry> resultRow(const std::string& barcode, const std::string& result,
+                                            int defectRow) const;
   // Sends one outbox row with its run id; accepted only on the answer "Y".
   SendAnswer InsertIntoTable(const app::OutboxRow& row);
 

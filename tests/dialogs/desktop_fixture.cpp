@@ -60,11 +60,17 @@ ProgramFolderScope::~ProgramFolderScope() {
   app::setProgramFolder("");
 }
 
+station::WorkerCommand testSlotWorker() {
+  return {SNX_SLOT_WORKER, {}};
+}
+
 std::unique_ptr<station::Session> startSession(DesktopViews& views,
-                                               std::optional<app::SimulationSetup> simulation) {
+                                               std::optional<app::SimulationSetup> simulation,
+                                               station::WorkerCommand slotWorker) {
   auto session = std::make_unique<station::Session>(
       station::SessionViews{views.view, views.pageView, views.traceView},
       app::desktopStart(kProgram, std::move(simulation)), views.view.windowThread());
+  session->station().setSlotWorker(std::move(slotWorker));
   session->start();
   return session;
 }
@@ -74,7 +80,7 @@ DesktopLogic::~DesktopLogic() {
 }
 
 void DesktopLogic::start(std::optional<app::SimulationSetup> simulation) {
-  session_ = startSession(views_, std::move(simulation));
+  session_ = startSession(views_, std::move(simulation), slotWorker_);
 }
 
 bool DesktopLogic::press(uint32_t virtualKey) {

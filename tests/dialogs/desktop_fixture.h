@@ -46,10 +46,14 @@ struct DesktopViews {
 
 inline const app::ProgramIdentity kProgram{"KorvelDIRuriveTool", {1, 0, 0, 2}};
 
+// Gang slots' worker: the worker program of the build.
+station::WorkerCommand testSlotWorker();
+
 // A session over `views`, built from the settings as they are now and
 // started, as the desktop program builds its own.
 std::unique_ptr<station::Session> startSession(
-    DesktopViews& views, std::optional<app::SimulationSetup> simulation = std::nullopt);
+    DesktopViews& views, std::optional<app::SimulationSetup> simulation = std::nullopt,
+    station::WorkerCommand slotWorker = testSlotWorker());
 
 // The desktop program started again over the same program folder.
 struct RestartedDesktop {
@@ -96,6 +100,7 @@ class DesktopLogic : public ::testing::Test {
   RecordingView& view_ = views_.view;
   RecordingPageView& pageView_ = views_.pageView;
   std::unique_ptr<app::Simulation> simulation_;
+  station::WorkerCommand slotWorker_ = testSlotWorker();
   std::unique_ptr<station::Session> session_;
 };
 

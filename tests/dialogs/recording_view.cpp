@@ -47,6 +47,10 @@ void RecordingView::showStatusLine(const std::string& text, app::StatusTone tone
   });
 }
 
+void RecordingView::showSlot(const app::SlotDisplay& slot) {
+  change([&](WindowState& state) { state.slots[slot.number] = slot; });
+}
+
 void RecordingView::enableStartButtons(bool enabled) {
   change([&](WindowState& state) { state.startButtonsEnabled = enabled; });
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@ struct WindowState {
   std::optional<app::UsbIndicator> usbIndicator;
   std::string statusLine;
   app::StatusTone statusTone = app::StatusTone::Plain;
+  std::map<int, app::SlotDisplay> slots;  // by slot number, as last shown
   std::optional<bool> startButtonsEnabled;
   std::optional<bool> shopFloorMode;
   std::string scan;
@@ -55,6 +57,7 @@ class RecordingView final : public app::MainWindowView {
   void showTestItem(int index, app::ItemState state) override;
   void showUsbIndicator(app::UsbIndicator state) override;
   void showStatusLine(const std::string& text, app::StatusTone tone) override;
+  void showSlot(const app::SlotDisplay& slot) override;
   void enableStartButtons(bool enabled) override;
   void showShopFloorMode(bool enabled) override;
   void showScan(const std::string& text) override;

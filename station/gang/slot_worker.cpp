@@ -1,0 +1,148 @@
+#include "station/gang/slot_worker.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <mutex>
+
+#include "app/keyboard_backends/keyboard_backends.h"
+#include "app/program_folder.h"
+#include "app/settings.h"
+#include "app/simulation/simulation_options.h"
+#include "diag/trace.h"
+#include "isp/snxisp.h"
+#include "platform/clock/clock.h"
+#include "station/gang/worker_protocol.h"
+
+namespace station {
+namespace {
+
+constexpr int kExitUsage = 64;
+
+// Worker lines go out whole, from whichever thread reports.
+class LineWriter {
+ public:
+  void write(WorkerEventKind kind, int number, std::string text = {}) {
+    const std::string line = workerLine({kind, number, std::move(text)});
+    const std::lock_guard<std::mutex> guard(lock_);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+  }
+
+ private:
+  std::mutex lock_;
+};
+
+// The controller's poll timer, served by the worker's own loop.
+class LoopTimer final : public app::PollTimer {
+ public:
+  void arm(int periodMs) override {
+    armed_ = true;
+    periodMs_ = periodMs;
+  }
+  void kill() override { armed_ = false; }
+  bool armed() const { return armed_; }
+  int periodMs() const { return periodMs_; }
+
+ private:
+  bool armed_ = false;
+  int periodMs_ = 100;
+};
+
+// Sends the trace lines written since the last call; the line numbers of the
+// trace tell which are new.
+class TraceForwarder {
+ public:
+  explicit TraceForwarder(LineWriter& out) : out_(out) {}
+  void forward() {
+    const diag::TraceRing& ring = diag::processTrace();
+    const int32_t rows = ring.rowCount();
+    int32_t first = rows;
+    while (first > 0 && number(ring, first - 1) > sent_) --first;
+    for (int32_t row = first; row < rows; ++row) {
+      const diag::TraceRowTexts texts = ring.rowTexts(row);
+      const std::string& data = texts[static_cast<std::size_t>(diag::TraceColumn::Data)];
+      const std::string& description =
+          texts[static_cast<std::size_t>(diag::TraceColumn::Description)];
+      out_.write(WorkerEventKind::Trace, 0, data.empty() ? description : data + " " + description);
+      sent_ = number(ring, row);
+    }
+  }
+
+ private:
+  static long long number(const diag::TraceRing& ring, int32_t row) {
+    return std::atoll(ring.cellText(row, diag::TraceColumn::Number).c_str());
+  }
+  LineWriter& out_;
+  long long sent_ = -1;
+};
+
+}  // namespace
+
+int slotWorkerMain(int argc, char** argv) {
+  std::string port;
+  std::string settingsPath;
+  app::UpdateTarget target;
+  app::SimulationOptions simulation;
+  CLI::App parser{"A gang slot's worker: updates the keyboard on one USB port."};
+  parser.add_option("--port", port)->required();
+  parser.add_option("--config", settingsPath)->required();
+  parser.add_option("--chip", target.chipName);
+  parser.add_option("--image", target.imagePath);
+  parser.add_option("--vid", target.vendorId);
+  parser.add_option("--pid", target.productId);
+  parser.add_option("--poll-ms", target.pollPeriodMs)->check(CLI::Range(1, 60000));
+  app::addSimulationOptions(parser, simulation);
+  try {
+    parser.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return parser.exit(error) == 0 ? 0 : kExitUsage;
+  }
+  LineWriter out;
+  target.password = app::readSettings(settingsPath).setting.ispPassword;
+  app::KeyboardBackends backends;
+  if (simulation.simulate) {
+    std::string error;
+    if (!backends.simulate(simulation, target.chipName, target.vendorId, target.productId, error)) {
+      out.write(WorkerEventKind::Result, 0, error);
+      return kExitUsage;
+    }
+  }
+  backends.narrowToPort(port);
+
+  LoopTimer timer;
+  bool ended = false;
+  app::UpdateEvents events;
+  events.finished = [&ended] { ended = true; };
+  events.failed = [&ended] { ended = true; };
+  int32_t shownPercent = -1;
+  events.progress = [&out, &shownPercent](int32_t percent) {
+    // The poll repeats a percent while a step takes long.
+    if (percent != shownPercent) out.write(WorkerEventKind::Progress, percent);
+    shownPercent = percent;
+  };
+  events.status = [&out](const std::string& text) { out.write(WorkerEventKind::Status, 0, text); };
+  events.warning = [&out](const std::string& text) { out.write(WorkerEventKind::Trace, 0, text); };
+  app::UpdateController controller(std::move(events), timer);
+  controller.setTarget(target);
+  TraceForwarder trace(out);
+  controller.OnUpdateFW();
+  while (!ended && timer.armed()) {
+    trace.forward();
+    platform::clock().sleepFor(platform::milliseconds(timer.periodMs()));
+    timer.kill();
+    controller.CheckISPProcessStatus();
+  }
+  trace.forward();
+  for (int32_t index = 0; index < SnxISP_GetRunDeviceCount(); ++index)
+    out.write(WorkerEventKind::Device, 0, SnxISP_GetRunDevicePath(index));
+  if (!controller.checksumText().empty())
+    out.write(WorkerEventKind::Checksum, 0, controller.checksumText());
+  const bool passed = controller.resultCode() == 0;
+  const int code = passed                          ? 0
+                   : controller.failureCode() != 0 ? controller.failureCode()
+                                                   : kFailedWithoutCode;
+  out.write(WorkerEventKind::Result, code, controller.failureText());
+  return 0;
+}
+
+}  // namespace station

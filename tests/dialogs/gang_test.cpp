@@ -1,0 +1,212 @@
+// Gang mode: simulated keyboards on ports of their own, one slot and one
+// worker process each, every run a journal row with its slot and port; a
+// keyboard left in is not programmed twice; barcodes gate the slots in either
+// order; a worker past its time limit fails its slot alone.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/chip_catalog/boot_loader_ids.h"
+#include "app/main_dialog/desktop_simulation.h"
+#include "platform/clock/clock.h"
+#include "tests/dialogs/desktop_fixture.h"
+#include "tests/dialogs/trace_lines.h"
+#include "tests/shopfloor/loopback_service.h"
+
+namespace dialogtest {
+namespace {
+
+using app::SlotState;
+
+class Gang : public DesktopLogic {
+ protected:
+  ~Gang() override {
+    // The session goes before the simulation it was started with.
+    session_.reset();
+  }
+
+  void startGang(const std::string& sections) {
+    writeSettings("[SETTING]\nChipName=SN8F2251\n[TestItem]\nFW_Update=1\n" + sections);
+    std::string error;
+    desktopSimulation_ =
+        app::startDesktopSimulation({true, true, {}}, app::readSettings(settingsFile()), error);
+    ASSERT_TRUE(desktopSimulation_) << error;
+    start(desktopSimulation_->setup);
+  }
+
+  // Plays the window thread while the virtual clock moves on (settle times,
+  // time limits) until `condition` holds.
+  void runUntil(const std::function<bool()>& condition) {
+    while (!condition()) step();
+    deliver();
+  }
+  // Lets `ms` of virtual time pass with the window thread played.
+  void runFor(int ms) {
+    for (int passed = 0; passed < ms; passed += kStepMs) step();
+    deliver();
+  }
+  static constexpr int kStepMs = 50;
+  void step() {
+    deliver();
+    advance(kStepMs);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void advance(int ms) {
+    dynamic_cast<platform::VirtualClock&>(platform::clock()).advance(platform::milliseconds(ms));
+  }
+
+  std::optional<app::SlotDisplay> slot(int number) {
+    const auto slots = view_.state().slots;
+    const auto found = slots.find(number);
+    if (found == slots.end()) return std::nullopt;
+    return found->second;
+  }
+  bool slotIs(int number, SlotState state) {
+    const auto shown = slot(number);
+    return shown && shown->state == state;
+  }
+  bool slotsAre(std::initializer_list<std::pair<int, SlotState>> states) {
+    for (const auto& [number, state] : states) {
+      if (!slotIs(number, state)) return false;
+    }
+    return true;
+  }
+
+  // Slot, port, verdict and barcode of every row, oldest first.
+  struct Row {
+    int slot;
+    std::string port;
+    std::string verdict;
+    std::string barcode;
+    bool operator<(const Row& other) const {
+      return std::tie(slot, port, verdict, barcode) <
+             std::tie(other.slot, other.port, other.verdict, other.barcode);
+    }
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows() {
+    std::string error;
+    std::vector<Row> found;
+    for (const app::JournalRow& row : station().journal()->query({}, error))
+      found.insert(found.begin(), {row.slot, row.port, row.verdict, row.barcode});
+    return found;
+  }
+  std::set<Row> rowSet() {
+    const std::vector<Row> all = rows();
+    return {all.begin(), all.end()};
+  }
+
+  std::optional<app::DesktopSimulation> desktopSimulation_;
+};
+
+TEST_F(Gang, ThreeKeyboardsPluggedInRunAtOnceAndEachIsOnRecordWithItsPort) {
+  startGang("[Station]\nSlots=3\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=600000\n");
+  ASSERT_TRUE(view_.state().layout);
+  EXPECT_EQ(view_.state().layout->slots, 3);
+  runUntil([this] {
+    return slotsAre({{1, SlotState::Passed}, {2, SlotState::Passed}, {3, SlotState::Passed}});
+  });
+
+  EXPECT_EQ(rowSet(),
+            (std::set<Row>{
+                {1, "sim-1", "PASS", ""}, {2, "sim-2", "PASS", ""}, {3, "sim-3", "PASS", ""}}));
+  for (int number = 1; number <= 3; ++number) {
+    EXPECT_EQ(slot(number)->port, "sim-" + std::to_string(number));
+    EXPECT_EQ(slot(number)->headline, "PASS");
+  }
+  EXPECT_TRUE(traced("[Slot 2] [PASS]"));
+  EXPECT_EQ(app::readSettings(settingsFile()).slotPorts,
+            (app::SlotPorts{"sim-1", "sim-2", "sim-3", "", "", "", "", ""}))
+      << "first arrivals bound their ports, and the map is saved";
+
+  // Left plugged in, re-connecting, or back in its boot loader on the same
+  // port: the same unit, never programmed twice.
+  session().simulatePlug(1, false);
+  session().simulatePlug(1, true);
+  const app::UsbIdentifiers bootLoader = app::everyBootLoaderIdentifiers().front();
+  station().announceDeviceNotice(platform::usbDeviceNotice(
+      platform::UsbDeviceEvent::Arrival, bootLoader.vendorId, bootLoader.productId, "sim-3"));
+  runFor(2000);
+  EXPECT_EQ(rows().size(), 3u);
+  EXPECT_FALSE(station().busy());
+
+  // The operator takes the second keyboard away and plugs in the next.
+  advance(5000);
+  session().simulatePlug(1, false);
+  session().simulatePlug(1, true);
+  runUntil([this] { return rows().size() == 4; });
+  EXPECT_EQ(rows().back(), (Row{2, "sim-2", "PASS", ""}));
+
+  runUntil([this] { return !station().busy(); });
+  session().exit();
+  EXPECT_EQ(view_.endedWith(), 0) << "every run of the session passed";
+}
+
+TEST_F(Gang, AWorkerPastItsTimeLimitFailsItsSlotAloneAndTheSessionFails) {
+  // The worker of the second slot hangs.
+  slotWorker_ = {
+      "/bin/sh",
+      {"-c", "case \"$*\" in *sim-2*) exec sleep 600;; esac; exec \"$0\" \"$@\"", SNX_SLOT_WORKER}};
+  startGang("[Station]\nSlots=3\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=5000\n");
+  runUntil([this] {
+    return slotsAre({{1, SlotState::Passed}, {2, SlotState::Failed}, {3, SlotState::Passed}});
+  });
+
+  EXPECT_NE(slot(2)->detail.find("time limit of 5 s"), std::string::npos) << slot(2)->detail;
+  EXPECT_EQ(rowSet(),
+            (std::set<Row>{
+                {1, "sim-1", "PASS", ""}, {2, "sim-2", "FAIL", ""}, {3, "sim-3", "PASS", ""}}));
+  session().exit();
+  EXPECT_EQ(view_.endedWith(), -1);
+}
+
+class GangWithBarcodes : public Gang {
+ protected:
+  void startShopFloorGang() {
+    startGang(
+        "[Station]\nSlots=2\nSettleMs=200\nSlotTimeLimitMs=600000\n"
+        "[ShopFloorControl]\nEnableSFC=1\nProductName=KB1\nTableName=FW_RESULT\nServiceUrl=" +
+        service_.url() + "\n");
+  }
+  void scanAndPlay(const std::string& barcode) {
+    scan(barcode + "\n");
+    deliver();
+  }
+  shopfloortest::LoopbackService service_;
+};
+
+TEST_F(GangWithBarcodes, APlugThenScanAndAScanThenPlugEachStartTheirOwnSlot) {
+  startShopFloorGang();
+  runUntil([this] {
+    return slot(1) && slot(1)->headline == "Scan barcode" && slot(2)->headline == "Scan barcode";
+  });
+  EXPECT_TRUE(rows().empty()) << "no slot runs without its barcode";
+
+  // Plugged first: the keyboard that waited longest takes the next barcode.
+  scanAndPlay("SN0000000001");
+  scanAndPlay("SN0000000002");
+  runUntil([this] { return slotsAre({{1, SlotState::Passed}, {2, SlotState::Passed}}); });
+  EXPECT_EQ(rowSet(), (std::set<Row>{{1, "sim-1", "PASS", "SN0000000001"},
+                                     {2, "sim-2", "PASS", "SN0000000002"}}));
+
+  // Scanned first: the barcode waits for the next keyboard plugged in.
+  advance(5000);
+  session().simulatePlug(0, false);
+  deliver();
+  scanAndPlay("SN0000000003");
+  EXPECT_EQ(view_.state().statusLine, "Barcode SN0000000003 cleared: plug in its keyboard.");
+  session().simulatePlug(0, true);
+  runUntil([this] { return rows().size() == 3; });
+  EXPECT_EQ(rows().back(), (Row{1, "sim-1", "PASS", "SN0000000003"}));
+  EXPECT_EQ(slot(1)->barcode, "SN0000000003");
+  runUntil([this] { return !station().busy(); });
+}
+
+}  // namespace
+}  // namespace dialogtest
