@@ -36,6 +36,15 @@ inline constexpr int kPageStatus = 1001;
 inline constexpr int kPageProgress = 1002;
 }  // namespace control
 
+// The controls of a gang mode slot's panel.
+namespace slot_control {
+inline constexpr int kHeader = 1;  // "Slot 3 · 1-1.3"
+inline constexpr int kHeadline = 2;
+inline constexpr int kProgress = 3;
+inline constexpr int kDetail = 4;
+inline constexpr int kBarcode = 5;
+}  // namespace slot_control
+
 // The item boxes in the order the station uses them.
 inline constexpr int kItemBoxes[3] = {control::kItemBox1, control::kItemBox2, control::kItemBox3};
 inline constexpr int kItemFrames[3] = {control::kItemFrame1, control::kItemFrame2,

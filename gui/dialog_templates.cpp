@@ -1,5 +1,7 @@
 #include "gui/dialog_templates.h"
 
+#include <algorithm>
+
 #include "app/wizard/wizard_strings.h"
 #include "gui/control_ids.h"
 
@@ -8,6 +10,8 @@ namespace {
 
 using K = ControlKind;
 namespace c = gui::control;
+
+constexpr DialogRect kBannerRect{23, 39, 286, 67};
 
 // In creation order: later controls lie above earlier ones.
 constexpr ControlTemplate kMainControls[] = {
@@ -25,7 +29,7 @@ constexpr ControlTemplate kMainControls[] = {
     {c::kItemBox2, K::StatusText, "Test Value - 2", {13, 148, 96, 18}, false},
     {c::kItemFrame3, K::GroupBox, "Test Item - 3", {7, 133, 106, 33}, false},
     {c::kItemBox3, K::StatusText, "Test Value - 3", {13, 148, 96, 18}, false},
-    {c::kResultBanner, K::StatusText, "Test Result", {23, 39, 286, 67}, true},
+    {c::kResultBanner, K::StatusText, "Test Result", kBannerRect, true},
     {c::kSpace, K::DefaultPushButton, "Space", {9, 146, 50, 20}, false},
     {c::kCheck, K::DefaultPushButton, "Check", {11, 146, 50, 20}, false},
     {c::kBarcodeFrame, K::GroupBox, "Barcode", {7, 133, 106, 33}, false},
@@ -74,8 +78,26 @@ constexpr ControlTemplate kContinueControls[] = {
     {2, K::PushButton, "Cancel", {252, 155, 50, 14}, false},
 };
 
+// A slot's panel: its port above the verdict, the progress while it runs,
+// then why it ended as it did and the unit's barcode.
+namespace s = gui::slot_control;
+constexpr int kSlotColumns = 2;
+constexpr int kSlotGap = 6;
+constexpr int kSlotPanelWidth = (kBannerRect.width - (kSlotColumns - 1) * kSlotGap) / kSlotColumns;
+constexpr int kSlotPanelHeight = 75;
+constexpr int kSlotInset = 4;
+constexpr int kSlotInner = kSlotPanelWidth - 2 * kSlotInset;
+constexpr ControlTemplate kSlotPanelControls[] = {
+    {s::kHeader, K::Label, "", {kSlotInset, 3, kSlotInner, 8}, true},
+    {s::kHeadline, K::StatusText, "", {kSlotInset, 12, kSlotInner, 22}, true},
+    {s::kProgress, K::ProgressBar, "", {kSlotInset, 36, kSlotInner, 6}, false},
+    {s::kDetail, K::StatusLines, "", {kSlotInset, 44, kSlotInner, 20}, true},
+    {s::kBarcode, K::Label, "", {kSlotInset, 65, kSlotInner, 8}, false},
+};
+
 constexpr DialogTemplate kMainDialog{102, "ROVuD FW Update", 333, 216, kMainControls};
 constexpr DialogTemplate kUpdatePage{129, "", 344, 159, kPageControls};
+constexpr DialogTemplate kSlotPanel{0, "", kSlotPanelWidth, kSlotPanelHeight, kSlotPanelControls};
 constexpr DialogTemplate kAboutDialog{100, "About Tavrel", 170, 62, kAboutControls};
 constexpr DialogTemplate kWelcomePage{app::wizard_page::kWelcome, "", 309, 176, kWelcomeControls};
 constexpr DialogTemplate kAcWarningPage{app::wizard_page::kAcWarning, "", 309, 176,
@@ -100,6 +122,32 @@ const DialogTemplate* wizardPageTemplate(int id) {
     if (page->id == id) return page;
   }
   return nullptr;
+}
+
+const DialogTemplate& slotPanelTemplate() {
+  return kSlotPanel;
+}
+
+GangModeLayout::GangModeLayout(int slots) {
+  const int rows = (slots + kSlotColumns - 1) / kSlotColumns;
+  const int gridHeight = rows * kSlotPanelHeight + (rows - 1) * kSlotGap;
+  growth_ = std::max(0, gridHeight - kBannerRect.height);
+}
+
+DialogRect GangModeLayout::panel(int index) const {
+  return {kBannerRect.x + index % kSlotColumns * (kSlotPanelWidth + kSlotGap),
+          kBannerRect.y + index / kSlotColumns * (kSlotPanelHeight + kSlotGap), kSlotPanelWidth,
+          kSlotPanelHeight};
+}
+
+DialogRect GangModeLayout::place(const DialogRect& control) const {
+  DialogRect placed = control;
+  if (control.y >= kBannerRect.y + kBannerRect.height) placed.y += growth_;
+  return placed;
+}
+
+int GangModeLayout::heightUnits() const {
+  return kMainDialog.heightUnits + growth_;
 }
 
 }  // namespace gui

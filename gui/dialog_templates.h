@@ -44,4 +44,23 @@ const DialogTemplate& aboutDialogTemplate();
 // The wizard pages 130, 131 and 132 (app::wizard_page); nullptr for another number.
 const DialogTemplate* wizardPageTemplate(int id);
 
+// Gang mode: a slot's panel, its controls placed within it (gui::slot_control).
+const DialogTemplate& slotPanelTemplate();
+
+// Gang mode's main window: the slot panels take the banner's place, two to a
+// row, and whatever lies below the banner moves down as far as the rows reach
+// past it, the window growing with it.
+class GangModeLayout {
+ public:
+  explicit GangModeLayout(int slots);
+  // A slot's panel (0-based) in the main window.
+  DialogRect panel(int index) const;
+  // Where a main window control of the template goes.
+  DialogRect place(const DialogRect& control) const;
+  int heightUnits() const;
+
+ private:
+  int growth_ = 0;  // how far the controls below the banner move down
+};
+
 }  // namespace gui

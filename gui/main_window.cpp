@@ -122,15 +122,12 @@ void CTavrelDlg::setText(int id, const std::string& text) {
 }
 
 void CTavrelDlg::applyLook(int id, const StatusLook& look, const std::string* text) {
-  CStaticEx* status = statusControl(id);
-  if (look.background) status->setBackgroundColour(*look.background);
-  if (look.text) status->setTextColour(*look.text);
-  if (look.fontHeight) status->setFontHeight(*look.fontHeight);
-  if (text != nullptr) {
-    status->setText(QString::fromStdString(*text));
-  } else if (look.caption) {
-    status->setText(*look.caption);
-  }
+  gui::applyLook(*statusControl(id), look, text);
+}
+
+SlotPanel* CTavrelDlg::slotPanel(int number) const {
+  if (number < 1 || number > static_cast<int>(slotPanels_.size())) return nullptr;
+  return slotPanels_[number - 1];
 }
 
 void CTavrelDlg::layOut(const app::WindowLayout& layout) {
@@ -142,6 +139,7 @@ void CTavrelDlg::layOut(const app::WindowLayout& layout) {
     for (const int frame : kItemFrames) control(frame)->hide();
     for (const int box : kItemBoxes) control(box)->hide();
     statusControl(control::kResultBanner)->setFontHeight(kBannerStartFontHeight);
+    if (layout.slots > 1) layOutSlots(layout.slots);
     endUserWizard_ = layout.endUserWizard;
     if (!endUserWizard_) return;
     wizardPages_.createWizardPages();
@@ -149,6 +147,28 @@ void CTavrelDlg::layOut(const app::WindowLayout& layout) {
     control(control::kNext)->show();
     control(control::kExit)->show();
   });
+}
+
+void CTavrelDlg::layOutSlots(int slots) {
+  const GangModeLayout gang(slots);
+  const DialogUnits units(font());
+  const DialogTemplate& dialog = mainDialogTemplate();
+  setFixedSize(units.toPixels(dialog.widthUnits, gang.heightUnits()));
+  // The unnumbered controls never show below the banner.
+  for (const ControlTemplate& each : dialog.controls) {
+    if (each.id != 0) control(each.id)->setGeometry(units.toPixels(gang.place(each.rect)));
+  }
+  page_->setGeometry(control(control::kPageFrame)->geometry());
+  control(control::kResultBanner)->hide();
+  for (int index = 0; index < slots; ++index) {
+    auto* panel = new SlotPanel(*this, units);
+    panel->setGeometry(units.toPixels(gang.panel(index)));
+    app::SlotDisplay empty;
+    empty.number = index + 1;
+    panel->display(empty);
+    panel->show();
+    slotPanels_.push_back(panel);
+  }
 }
 
 void CTavrelDlg::showTitle(const std::string& title) {
@@ -163,7 +183,9 @@ void CTavrelDlg::showImageName(const std::string& name) {
 void CTavrelDlg::showBanner(app::BannerState state, const std::string& text) {
   runOnWindowThread(this, [this, state, &text] {
     applyLook(control::kResultBanner, bannerLook(state), &text);
-    if (state != app::BannerState::Running) control(control::kResultBanner)->show();
+    // Gang mode's panels stand in the banner's place.
+    if (state != app::BannerState::Running && slotPanels_.empty())
+      control(control::kResultBanner)->show();
   });
 }
 
@@ -195,6 +217,12 @@ void CTavrelDlg::showStatusLine(const std::string& text, app::StatusTone tone) {
     applyLook(control::kStationStatus, statusLineLook(tone), &text);
     // An empty line would be a grey bar that says nothing.
     control(control::kStationStatus)->setVisible(!text.empty());
+  });
+}
+
+void CTavrelDlg::showSlot(const app::SlotDisplay& slot) {
+  runOnWindowThread(this, [this, &slot] {
+    if (SlotPanel* panel = slotPanel(slot.number)) panel->display(slot);
   });
 }
 
@@ -274,9 +302,22 @@ void CTavrelDlg::reject() {
 void CTavrelDlg::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.setSeparatorsCollapsible(false);
-  if (session_.simulated()) {
-    menu.addAction("Simulate &Plug-Out", this, [this] { session_.simulatePlug(false); });
-    menu.addAction("Simulate Plug-&In", this, [this] { session_.simulatePlug(true); });
+  const auto addPlugEntries = [this](QMenu& to, const QString& suffix,
+                                     const std::function<void(bool)>& plug) {
+    to.addAction("Simulate &Plug-Out" + suffix, this, [plug] { plug(false); });
+    to.addAction("Simulate Plug-&In" + suffix, this, [plug] { plug(true); });
+  };
+  const int keyboards = session_.simulated() ? session_.simulatedKeyboards() : 0;
+  if (keyboards > 1) {
+    // Gang mode: each keyboard's cable on its own, by the slot it starts in.
+    for (int keyboard = 0; keyboard < keyboards; ++keyboard) {
+      const QString slot = QString("Slot %1").arg(keyboard + 1);
+      addPlugEntries(*menu.addMenu(slot), ": " + slot, [this, keyboard](bool pluggedIn) {
+        session_.simulatePlug(keyboard, pluggedIn);
+      });
+    }
+  } else if (session_.simulated()) {
+    addPlugEntries(menu, "", [this](bool pluggedIn) { session_.simulatePlug(pluggedIn); });
   }
   menu.addSeparator();
   menu.addAction("&About Tavrel...", this, [this] { showAboutBox(); });

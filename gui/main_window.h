@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "app/main_dialog/main_dialog.h"
 #include "app/main_dialog/main_window_view.h"
 #include "gui/debug_window.h"
+#include "gui/slot_panel.h"
 #include "gui/station_looks.h"
 #include "gui/status_text_control.h"
 #include "gui/update_page_widget.h"
@@ -37,6 +39,8 @@ class CTavrelDlg final : public QDialog, public app::MainWindowView {
   QWidget* control(int id) const;
   CStaticEx* statusControl(int id) const;
   DebugDlg* debugWindow() const { return debugWindow_; }
+  // Gang mode: slot `number`'s panel (1-based); nullptr beyond the laid-out ones.
+  SlotPanel* slotPanel(int number) const;
 
   // app::MainWindowView
   void layOut(const app::WindowLayout& layout) override;
@@ -47,6 +51,7 @@ class CTavrelDlg final : public QDialog, public app::MainWindowView {
   void showTestItem(int index, app::ItemState state) override;
   void showUsbIndicator(app::UsbIndicator state) override;
   void showStatusLine(const std::string& text, app::StatusTone tone) override;
+  void showSlot(const app::SlotDisplay& slot) override;
   void enableStartButtons(bool enabled) override;
   void showShopFloorMode(bool enabled) override;
   void showScan(const std::string& text) override;
@@ -69,9 +74,12 @@ class CTavrelDlg final : public QDialog, public app::MainWindowView {
   void setText(int id, const std::string& text);
   // On the window thread.
   void applyLook(int id, const StatusLook& look, const std::string* text = nullptr);
+  // Gang mode: the panels in the banner's place, the controls below it moved down.
+  void layOutSlots(int slots);
   void showAboutBox();
 
   std::map<int, QWidget*> controls_;
+  std::vector<SlotPanel*> slotPanels_;
   CDIRuriveDlg* page_;
   DebugDlg* debugWindow_;
   WizardPages wizardPages_;

@@ -1,5 +1,7 @@
 #include "gui/station_looks.h"
 
+#include "gui/status_text_control.h"
+
 namespace gui {
 namespace {
 
@@ -10,6 +12,11 @@ const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
+const QColor kGrey(128, 128, 128);
+
+// A slot's panel is a fraction of the banner; so are its characters.
+constexpr int kSlotHeadlineFontHeight = 26;
+constexpr int kSlotDetailFontHeight = 11;
 
 }  // namespace
 
@@ -75,6 +82,54 @@ StatusLook statusLineLook(app::StatusTone tone) {
 
 StatusLook promptLook() {
   return {kYellow, kBlack, 20, {}};
+}
+
+// The verdicts and waiting look as the banner's do; a slot without a keyboard
+// is blank.
+StatusLook slotHeadlineLook(app::SlotState state) {
+  StatusLook look;
+  switch (state) {
+    case app::SlotState::Empty:
+      look = {kWhite, kGrey, {}, {}};
+      break;
+    case app::SlotState::Waiting:
+      look = bannerLook(app::BannerState::Ready);
+      break;
+    case app::SlotState::Running:
+      look = bannerLook(app::BannerState::Running);
+      look.text = kBlack;  // a slot has no verdict before to keep
+      break;
+    case app::SlotState::Passed:
+      look = bannerLook(app::BannerState::Passed);
+      break;
+    case app::SlotState::Failed:
+      look = bannerLook(app::BannerState::Failed);
+      break;
+  }
+  look.fontHeight = kSlotHeadlineFontHeight;
+  return look;
+}
+
+// On the panel's own background: the headline carries the colour.
+StatusLook slotDetailLook() {
+  return {{}, kBlack, kSlotDetailFontHeight, {}};
+}
+
+// The operator finds a slot by its number at a glance.
+QFont slotHeaderFont(QFont windowFont) {
+  windowFont.setBold(true);
+  return windowFont;
+}
+
+void applyLook(CStaticEx& control, const StatusLook& look, const std::string* text) {
+  if (look.background) control.setBackgroundColour(*look.background);
+  if (look.text) control.setTextColour(*look.text);
+  if (look.fontHeight) control.setFontHeight(*look.fontHeight);
+  if (text != nullptr) {
+    control.setText(QString::fromStdString(*text));
+  } else if (look.caption) {
+    control.setText(*look.caption);
+  }
 }
 
 }  // namespace gui

@@ -15,7 +15,7 @@ void TraceListModel::setRowCount(int rows) {
     rows_ = rows;
     endRemoveRows();
   }
-  if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+  if (rows_ > 0) Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
 }
 
 int TraceListModel::rowCount(const QModelIndex& parent) const {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +22,7 @@
 #include "app/simulation/simulation.h"
 #include "gui/control_ids.h"
 #include "gui/dialog_units.h"
+#include "gui/station_looks.h"
 #include "sim/demo_image.h"
 #include "temporary_folder.h"
 #include "tests/gui/serve_events.h"
@@ -83,6 +86,128 @@ TEST_F(MainWindow, IsBuiltFromItsTemplateAtAFixedSize) {
   EXPECT_TRUE(window.debugWindow() != nullptr && window.debugWindow()->isHidden());
   window.close();
   EXPECT_EQ(endedWith_, -1);
+}
+
+// Gang mode puts a panel per slot, two to a row, in the banner's place and
+// moves what lies below it down; one slot leaves the window as it was.
+TEST_F(MainWindow, GangModeLaysOutAPanelPerSlotInTheBannersPlace) {
+  const gui::DialogUnits units(gui::dialogFont());
+  app::WindowLayout layout;
+  gui::CTavrelDlg single(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}), [](int) {});
+  single.layOut(layout);
+  single.showBanner(app::BannerState::Passed, "PASS");
+  EXPECT_TRUE(single.control(control::kResultBanner)->isVisibleTo(&single));
+  EXPECT_EQ(single.slotPanel(1), nullptr);
+  EXPECT_EQ(single.maximumSize(), units.toPixels(333, 216));
+  EXPECT_EQ(single.control(control::kFlash)->geometry(), units.toPixels({175, 114, 133, 23}));
+
+  layout.slots = 3;
+  gui::CTavrelDlg gang(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}), [](int) {});
+  gang.layOut(layout);
+  gang.showBanner(app::BannerState::Passed, "PASS");
+  EXPECT_FALSE(gang.control(control::kResultBanner)->isVisibleTo(&gang));
+  ASSERT_NE(gang.slotPanel(3), nullptr);
+  EXPECT_EQ(gang.slotPanel(4), nullptr);
+  const QRect first = gang.slotPanel(1)->geometry();
+  const QRect second = gang.slotPanel(2)->geometry();
+  const QRect third = gang.slotPanel(3)->geometry();
+  EXPECT_TRUE(gang.slotPanel(3)->isVisibleTo(&gang));
+  EXPECT_EQ(first.topLeft(), single.control(control::kResultBanner)->geometry().topLeft());
+  EXPECT_EQ(second.top(), first.top());
+  EXPECT_GT(second.left(), first.right());
+  EXPECT_EQ(third.left(), first.left());
+  EXPECT_GT(third.top(), first.bottom());
+  const QRect flash = gang.control(control::kFlash)->geometry();
+  EXPECT_GT(flash.top(), third.bottom());
+  EXPECT_EQ(flash.left(), single.control(control::kFlash)->geometry().left());
+  EXPECT_EQ(gang.page().geometry(), gang.control(control::kPageFrame)->geometry());
+  EXPECT_EQ(gang.maximumSize().width(), single.maximumSize().width());
+  const auto marginBelow = [](const gui::CTavrelDlg& window) {
+    return window.maximumSize().height() - window.control(control::kBarcode)->geometry().bottom();
+  };
+  EXPECT_NEAR(marginBelow(gang), marginBelow(single), 1) << "the window grows as its controls move";
+}
+
+// Each panel shows its slot as the last call gave it; numbers beyond the
+// panels are ignored.
+TEST_F(MainWindow, ASlotsPanelShowsItsVerdictProgressDetailAndBarcode) {
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}), [](int) {});
+  app::WindowLayout layout;
+  layout.slots = 3;
+  window.layOut(layout);
+  window.show();
+  const app::SlotDisplay passed{1, "1-1.1", app::SlotState::Passed, 100, "PASS", "Next unit", ""};
+  const app::SlotDisplay running{2, "1-1.2", app::SlotState::Running, 45, "45 %", "Writing", "SN2"};
+  const app::SlotDisplay failed{
+      3, "", app::SlotState::Failed, 0, "FAIL", "The keyboard left before its update ended", ""};
+  struct Expected {
+    const app::SlotDisplay& slot;
+    QString header;
+    app::BannerState banner;  // whose colours the headline has
+  };
+  const Expected cases[] = {
+      {passed, "Slot 1 \u00B7 1-1.1", app::BannerState::Passed},
+      {running, "Slot 2 \u00B7 1-1.2", app::BannerState::Running},
+      {failed, "Slot 3 \u00B7 no keyboard yet", app::BannerState::Failed},
+  };
+  for (const Expected& each : cases) window.showSlot(each.slot);
+  window.showSlot({4, "1-1.4", app::SlotState::Failed, 0, "FAIL", "", ""});
+  window.showSlot({0, "1-1.4", app::SlotState::Failed, 0, "FAIL", "", ""});
+
+  for (const Expected& each : cases) {
+    const gui::SlotPanel& panel = *window.slotPanel(each.slot.number);
+    SCOPED_TRACE(each.slot.number);
+    EXPECT_EQ(panel.header().text(), each.header);
+    EXPECT_EQ(panel.headline().text().toStdString(), each.slot.headline);
+    EXPECT_EQ(panel.headline().backgroundColour(), gui::bannerLook(each.banner).background);
+    EXPECT_EQ(panel.detail().text().toStdString(), each.slot.detail);
+    EXPECT_EQ(panel.progressBar().isVisible(), each.slot.state == app::SlotState::Running);
+    EXPECT_EQ(panel.barcode().isVisible(), !each.slot.barcode.empty());
+    EXPECT_EQ(panel.barcode().text().toStdString(), each.slot.barcode);
+  }
+  EXPECT_EQ(window.slotPanel(2)->progressBar().value(), 45);
+
+  // The next unit's verdict leaves no progress or barcode of the last one.
+  window.showSlot({2, "1-1.2", app::SlotState::Passed, 100, "PASS", "Next unit", ""});
+  EXPECT_FALSE(window.slotPanel(2)->progressBar().isVisible());
+  EXPECT_FALSE(window.slotPanel(2)->barcode().isVisible());
+  EXPECT_EQ(window.slotPanel(2)->headline().text(), "PASS");
+}
+
+// With several simulated keyboards the menu pulls or plugs in each one on
+// its own, named by the slot it starts in.
+TEST_F(MainWindow, TheMenuSimulatesEachKeyboardsCableByItsSlot) {
+  std::vector<std::pair<int, bool>> plugs;
+  app::DesktopStart start = app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}});
+  start.simulation.emplace();
+  start.simulation->keyboards = 3;
+  start.simulation->setKeyboardPlugged = [&](int keyboard, bool pluggedIn) {
+    plugs.emplace_back(keyboard, pluggedIn);
+  };
+  gui::CTavrelDlg window(start, [](int) {});
+  window.initialise();
+  window.show();
+  QStringList entries;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* slot : menu->actions()) {
+      if (slot->menu() == nullptr) continue;
+      for (QAction* entry : slot->menu()->actions()) {
+        entries << slot->text() + " > " + entry->text();
+        if (entry->text() == "Simulate &Plug-Out: Slot 2") entry->trigger();
+      }
+    }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, {10, 10}, window.mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(&window, &event);
+  EXPECT_EQ(
+      entries,
+      QStringList({"Slot 1 > Simulate &Plug-Out: Slot 1", "Slot 1 > Simulate Plug-&In: Slot 1",
+                   "Slot 2 > Simulate &Plug-Out: Slot 2", "Slot 2 > Simulate Plug-&In: Slot 2",
+                   "Slot 3 > Simulate &Plug-Out: Slot 3", "Slot 3 > Simulate Plug-&In: Slot 3"}));
+  EXPECT_EQ(plugs, (std::vector<std::pair<int, bool>>{{1, false}}));
 }
 
 TEST_F(MainWindow, FlashUpdatesTheKeyboardAndTheProcessEndsWithZero) {
