@@ -1,9 +1,9 @@
 // Renders the main window offscreen in the states a user meets, into PNG
 // files: start-up without settings, idle with the keyboard attached, a run
 // half way, PASS and FAIL, and the debug window with the trace of the passed
-// run; and the end user's wizard: its three pages, the power message on
-// battery, the update half way and its end. The pictures of the README come
-// from here.
+// run; the end user's wizard: its three pages, the power message on
+// battery, the update half way and its end; and a gang of eight slots half
+// way and at its end. The pictures of the README come from here.
 //
 //   snx-screenshots OUTPUT_FOLDER
 #include <QApplication>
@@ -20,6 +20,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/main_dialog/desktop_simulation.h"
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
 #include "gui/control_ids.h"
@@ -170,6 +171,40 @@ class Renderer {
     if (traceName != nullptr) saveTrace(*window.debugWindow(), traceName);
   }
 
+  // Eight simulated keyboards in gang mode on the real clock, started hands-free.
+  void gang() {
+    const fs::path folder = work_ / "gang";
+    writeDemoImage(folder / "firmware.sn8");
+    writeFile(folder / "Config.ini",
+              "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nProjectName=Line 3 keyboards\n"
+              "[TestItem]\nFW_Update=1\n[Station]\nSlots=8\nAutoStart=1\nSettleMs=200\n");
+    app::setProgramFolder(folder.string());
+    app::DesktopStart start = app::desktopStart(kIdentity);
+    std::string error;
+    auto simulation =
+        app::startDesktopSimulation({true, false, {}}, start.settings.settings, error);
+    if (!simulation) {
+      std::fprintf(stderr, "snx-screenshots: %s\n", error.c_str());
+      std::exit(1);
+    }
+    start.simulation = simulation->setup;
+    gui::CTavrelDlg window(start, [](int) {});
+    window.session().station().setSlotWorker({SNX_SLOT_WORKER, {}});
+    window.initialise();
+    window.show();
+    const auto slotsAt = [&window](const QString& headline) {
+      for (int number = 1; number <= 8; ++number) {
+        if (window.slotPanel(number)->headline().text() != headline) return false;
+      }
+      return true;
+    };
+    serveUntil(
+        [&] { return slotsAt("Running") && window.slotPanel(8)->progressBar().value() >= 50; });
+    save(window, "gang-running.png");
+    serveUntil([&] { return slotsAt("PASS"); });
+    save(window, "gang-pass.png");
+  }
+
   // The debug window as F8 shows it, once its list has caught up with the trace.
   void saveTrace(gui::DebugDlg& debugWindow, const char* name) {
     debugWindow.show();
@@ -209,6 +244,7 @@ int main(int argc, char** argv) {
   renderer.station({}, true, "main-window-running.png", "main-window-pass.png", "debug-window.png");
   renderer.station({"password=11111111"}, false, nullptr, "main-window-fail.png");
   renderer.wizard(work / "root");
+  renderer.gang();
   fs::remove_all(work);
   return 0;
 }
