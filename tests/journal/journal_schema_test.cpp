@@ -69,6 +69,33 @@ TEST_F(JournalSchema, OpeningAgainKeepsRowsAndVersion) {
             std::to_string(app::currentJournalVersion()));
 }
 
+// A file of the first schema (before gang slots) gains the slot and port
+// columns and keeps its rows, which read as runs outside gang mode.
+TEST_F(JournalSchema, AFileOfTheFirstVersionIsMigratedWithItsRows) {
+  {
+    const auto journal = openJournal(path_);
+    recordOrThrow(*journal, makeRow("old", "2026-12-16T08:00:00.000Z"));
+  }
+  {
+    RawDatabase file(path_);
+    file.run(
+        "ALTER TABLE runs DROP COLUMN slot; ALTER TABLE runs DROP COLUMN port; PRAGMA user_version "
+        "= 1");
+  }
+  const auto again = openJournal(path_);
+  app::JournalRow gang = makeRow("gang", "2026-12-16T08:01:00.000Z");
+  gang.slot = 3;
+  gang.port = "1-1.3";
+  recordOrThrow(*again, gang);
+  std::string error;
+  const std::vector<app::JournalRow> rows = again->query({}, error);
+  ASSERT_EQ(rows.size(), 2u) << error;
+  EXPECT_EQ(std::make_pair(rows[0].slot, rows[0].port), std::make_pair(3, std::string("1-1.3")));
+  EXPECT_EQ(std::make_pair(rows[1].slot, rows[1].port), std::make_pair(0, std::string()));
+  EXPECT_EQ(RawDatabase(path_).value("PRAGMA user_version"),
+            std::to_string(app::currentJournalVersion()));
+}
+
 // Files the journal must leave exactly as they are, with a message naming
 // the file and what is wrong.
 TEST_F(JournalSchema, FilesOfOthersAreRefusedAndLeftAlone) {

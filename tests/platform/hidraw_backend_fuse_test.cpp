@@ -54,6 +54,21 @@ TEST_F(HidrawBackendFuse, ListsNodesInNodeOrderWithWindowsStylePaths) {
   EXPECT_TRUE(backend().interfacePaths(HidInterfaceClass::Keyboard).empty());
 }
 
+// A gang slot finds its keyboard's interfaces by the USB port they sit on.
+TEST_F(HidrawBackendFuse, EachInterfaceNamesTheUsbPortOfItsKeyboard) {
+  FakeHidInterface first = ispInterface(3, nullptr);
+  first.usbPort = "1-1.2";
+  FakeHidInterface second = ispInterface(4, nullptr);
+  second.usbPort = "3-2.4.1";
+  plug(first);
+  plug(second);
+  const auto paths = backend().interfacePaths(HidInterfaceClass::Hid);
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(backend().usbPort(paths[0]), "1-1.2");
+  EXPECT_EQ(backend().usbPort(paths[1]), "3-2.4.1");
+  EXPECT_EQ(backend().usbPort("not a path"), "");
+}
+
 TEST_F(HidrawBackendFuse, ExchangesFeatureReportsThroughTheNode) {
   auto bootLoader = std::make_shared<ScriptedBootLoader>();
   bootLoader->answers[0x01] = {0x00, 0x01, 0x02, 0x03};

@@ -51,6 +51,21 @@ TEST(UsbUevent, ArrivalAndRemovalOfAUsbDeviceNameTheSameDeviceInterface) {
   EXPECT_EQ(removal->deviceInterfaceName, kName);
 }
 
+// A gang station reads the port (and identifiers) back from a notice's name.
+TEST(UsbUevent, ANoticeNamesItsDeviceAndPort) {
+  const auto device = platform::noticeDevice(
+      platform::usbDeviceNotice(UsbDeviceEvent::Removal, 0x0C45, 0x7300, "3-1.4.2"));
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->vendorId, 0x0C45);
+  EXPECT_EQ(device->productId, 0x7300);
+  EXPECT_EQ(device->instance, "3-1.4.2");
+  for (const char* name :
+       {"", "\\\\?\\USB#VID_0C45&PID_7300##{x}", "\\\\?\\USB#VID_0C45#1-1#{x}",
+        "\\\\?\\USB#VID_0C45&PID_7300X#1-1#{x}", "\\\\?\\USB#VID_0C45&PID_7300#1-1"}) {
+    EXPECT_FALSE(platform::noticeDevice({UsbDeviceEvent::Arrival, name})) << name;
+  }
+}
+
 TEST(UsbUevent, OnlyWholeUsbDevicesAreReported) {
   // Interfaces, other subsystems and actions other than add and remove.
   std::string bind = kDeviceAdd;
