@@ -3,7 +3,9 @@
 # engine's worker against a polling reader (whole runs, and two paths of the
 # fault matrix, whose runner polls progress as the update page does), several
 # writers on the trace ring, the USB arrival watcher's stop, the results
-# journal written from several threads and the shop-floor outbox's sender.
+# journal written from several threads, the shop-floor outbox's sender, and
+# gang slots (worker readers, time limits and settle waits against the
+# window thread).
 # Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,9 +16,10 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNX_WERROR=ON -DSNX_TSAN=ON \
   -DSNX_BUILD_BENCH=OFF -DSNX_BUILD_GUI=OFF >/dev/null
 cmake --build build-tsan -j"$(nproc)" \
-  --target engine_run_tests fault_matrix_tests diag_tests platform_tests journal_tests station_tests
+  --target engine_run_tests fault_matrix_tests diag_tests platform_tests journal_tests station_tests \
+  dialog_tests snx-slot-worker
 
-tests='^(engine\.|faults\..*/(SN8F2267D_variant1|SN32F22x_variant0) |diag\.TraceRingTest\.|platform\.UsbDeviceWatcher\.|journal\.|station\.)'
+tests='^(engine\.|faults\..*/(SN8F2267D_variant1|SN32F22x_variant0) |diag\.TraceRingTest\.|platform\.UsbDeviceWatcher\.|journal\.|station\.|dialogs\.Gang)'
 # ThreadSanitizer maps its shadow memory at fixed places, which a kernel with
 # wide address randomisation can overlap; the runs go without randomisation.
 run=()

@@ -42,19 +42,21 @@ class Gang : public DesktopLogic {
 
   // Plays the window thread while the virtual clock moves on (settle times,
   // time limits) until `condition` holds.
-  void runUntil(const std::function<bool()>& condition) {
-    while (!condition()) step();
+  // `moveClock` false: the workers take what real time they need while the
+  // station's time limits stand still.
+  void runUntil(const std::function<bool()>& condition, bool moveClock = true) {
+    while (!condition()) step(moveClock);
     deliver();
   }
   // Lets `ms` of virtual time pass with the window thread played.
   void runFor(int ms) {
-    for (int passed = 0; passed < ms; passed += kStepMs) step();
+    for (int passed = 0; passed < ms; passed += kStepMs) step(true);
     deliver();
   }
   static constexpr int kStepMs = 50;
-  void step() {
+  void step(bool moveClock) {
     deliver();
-    advance(kStepMs);
+    if (moveClock) advance(kStepMs);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void advance(int ms) {
@@ -71,11 +73,23 @@ class Gang : public DesktopLogic {
     const auto shown = slot(number);
     return shown && shown->state == state;
   }
-  bool slotsAre(std::initializer_list<std::pair<int, SlotState>> states) {
-    for (const auto& [number, state] : states) {
-      if (!slotIs(number, state)) return false;
+  bool ended(int number) {
+    return slotIs(number, SlotState::Passed) || slotIs(number, SlotState::Failed);
+  }
+  // Plays on until slots 1 to `count` have ended, then says how: "PASS FAIL ...".
+  std::string verdictsOnceEnded(int count) {
+    runUntil([this, count] {
+      for (int number = 1; number <= count; ++number) {
+        if (!ended(number)) return false;
+      }
+      return true;
+    });
+    std::string verdicts;
+    for (int number = 1; number <= count; ++number) {
+      verdicts += (verdicts.empty() ? "" : " ") + slot(number)->headline;
+      if (slotIs(number, SlotState::Failed)) verdicts += " (" + slot(number)->detail + ")";
     }
-    return true;
+    return verdicts;
   }
 
   // Slot, port, verdict and barcode of every row, oldest first.
@@ -109,9 +123,7 @@ TEST_F(Gang, ThreeKeyboardsPluggedInRunAtOnceAndEachIsOnRecordWithItsPort) {
   startGang("[Station]\nSlots=3\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=600000\n");
   ASSERT_TRUE(view_.state().layout);
   EXPECT_EQ(view_.state().layout->slots, 3);
-  runUntil([this] {
-    return slotsAre({{1, SlotState::Passed}, {2, SlotState::Passed}, {3, SlotState::Passed}});
-  });
+  ASSERT_EQ(verdictsOnceEnded(3), "PASS PASS PASS");
 
   EXPECT_EQ(rowSet(),
             (std::set<Row>{
@@ -154,11 +166,16 @@ TEST_F(Gang, AWorkerPastItsTimeLimitFailsItsSlotAloneAndTheSessionFails) {
       "/bin/sh",
       {"-c", "case \"$*\" in *sim-2*) exec sleep 600;; esac; exec \"$0\" \"$@\"", SNX_SLOT_WORKER}};
   startGang("[Station]\nSlots=3\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=5000\n");
-  runUntil([this] {
-    return slotsAre({{1, SlotState::Passed}, {2, SlotState::Failed}, {3, SlotState::Passed}});
-  });
-
-  EXPECT_NE(slot(2)->detail.find("time limit of 5 s"), std::string::npos) << slot(2)->detail;
+  const auto started = [this](int number) {
+    return slotIs(number, SlotState::Running) || ended(number);
+  };
+  runUntil([&] { return started(1) && started(2) && started(3); });
+  runUntil([this] { return ended(1) && ended(3); }, false);
+  const std::string verdicts = verdictsOnceEnded(3);
+  EXPECT_TRUE(
+      verdicts.starts_with("PASS FAIL (The slot's run took longer than its time limit of 5 s") &&
+      verdicts.ends_with(") PASS"))
+      << verdicts;
   EXPECT_EQ(rowSet(),
             (std::set<Row>{
                 {1, "sim-1", "PASS", ""}, {2, "sim-2", "FAIL", ""}, {3, "sim-3", "PASS", ""}}));
@@ -191,7 +208,7 @@ TEST_F(GangWithBarcodes, APlugThenScanAndAScanThenPlugEachStartTheirOwnSlot) {
   // Plugged first: the keyboard that waited longest takes the next barcode.
   scanAndPlay("SN0000000001");
   scanAndPlay("SN0000000002");
-  runUntil([this] { return slotsAre({{1, SlotState::Passed}, {2, SlotState::Passed}}); });
+  ASSERT_EQ(verdictsOnceEnded(2), "PASS PASS");
   EXPECT_EQ(rowSet(), (std::set<Row>{{1, "sim-1", "PASS", "SN0000000001"},
                                      {2, "sim-2", "PASS", "SN0000000002"}}));
 
