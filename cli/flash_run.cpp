@@ -6,35 +6,12 @@
 
 #include "app/image_diagnosis/image_diagnosis.h"
 #include "app/run_trace/run_trace.h"
+#include "app/update/loop_poll_timer.h"
 #include "app/update/update_controller.h"
 #include "cli/exit_status.h"
 
 namespace cli {
 namespace {
-
-// The poll timer of the update page, driven by the command's own loop.
-class LoopTimer final : public app::PollTimer {
- public:
-  void arm(int periodMs) override {
-    armed_ = true;
-    periodMs_ = periodMs;
-  }
-  void kill() override { armed_ = false; }
-  // Waits one period when armed and disarms; false when not armed.
-  bool expire(bool virtualClock) {
-    if (!armed_) return false;
-    // On the virtual clock the run takes no real time; poll often instead.
-    // A period of 0 or less (a setting that is no number) still waits 1 ms.
-    std::this_thread::sleep_for(
-        std::chrono::milliseconds(virtualClock ? 1 : std::max(periodMs_, 1)));
-    armed_ = false;
-    return true;
-  }
-
- private:
-  bool armed_ = false;
-  int periodMs_ = 0;
-};
 
 // With several keyboards, which one the progress belongs to. Every keyboard
 // the run has reached gets its label once, in order, even when a fast run
@@ -81,7 +58,8 @@ void explainFailedStart(FlashSession& session, uint16_t code) {
 }
 
 // Polls the running engine until the controller stops arming the timer.
-void pollUntilDone(FlashSession& session, app::UpdateController& controller, LoopTimer& timer) {
+void pollUntilDone(FlashSession& session, app::UpdateController& controller,
+                   app::LoopPollTimer& timer) {
   const bool virtualClock = session.options.simulation.virtualClock || session.backends.replaying();
   int32_t labelled = -1;
   while (timer.expire(virtualClock)) {
@@ -113,7 +91,7 @@ std::vector<DeviceOutcome> runDeviceOutcomes() {
 }
 
 void runFlashUpdate(FlashSession& session) {
-  LoopTimer timer;
+  app::LoopPollTimer timer;
   bool passed = false;
   app::UpdateEvents events;
   events.progress = [&session](int32_t percent) { session.display.show(percent); };

@@ -5,12 +5,11 @@
 #include <mutex>
 
 #include "app/keyboard_backends/keyboard_backends.h"
-#include "app/program_folder.h"
 #include "app/settings.h"
 #include "app/simulation/simulation_options.h"
+#include "app/update/loop_poll_timer.h"
 #include "diag/trace.h"
 #include "isp/snxisp.h"
-#include "platform/clock/clock.h"
 #include "station/gang/worker_protocol.h"
 
 namespace station {
@@ -30,22 +29,6 @@ class LineWriter {
 
  private:
   std::mutex lock_;
-};
-
-// The controller's poll timer, served by the worker's own loop.
-class LoopTimer final : public app::PollTimer {
- public:
-  void arm(int periodMs) override {
-    armed_ = true;
-    periodMs_ = periodMs;
-  }
-  void kill() override { armed_ = false; }
-  bool armed() const { return armed_; }
-  int periodMs() const { return periodMs_; }
-
- private:
-  bool armed_ = false;
-  int periodMs_ = 100;
 };
 
 // Sends the trace lines written since the last call; the line numbers of the
@@ -109,7 +92,7 @@ int slotWorkerMain(int argc, char** argv) {
   }
   backends.narrowToPort(port);
 
-  LoopTimer timer;
+  app::LoopPollTimer timer;
   bool ended = false;
   app::UpdateEvents events;
   events.finished = [&ended] { ended = true; };
@@ -126,10 +109,8 @@ int slotWorkerMain(int argc, char** argv) {
   controller.setTarget(target);
   TraceForwarder trace(out);
   controller.OnUpdateFW();
-  while (!ended && timer.armed()) {
+  while (!ended && timer.expire(simulation.virtualClock)) {
     trace.forward();
-    platform::clock().sleepFor(platform::milliseconds(timer.periodMs()));
-    timer.kill();
     controller.CheckISPProcessStatus();
   }
   trace.forward();
