@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/http/http_failures.h"
+
 namespace platform {
 namespace {
 
@@ -34,24 +36,6 @@ size_t appendWithinLimit(char* data, size_t size, size_t count, void* target) {
   }
   body.text.append(data, bytes);
   return bytes;
-}
-
-std::string sizeText(std::size_t bytes) {
-  return bytes % 1024 == 0 ? std::to_string(bytes / 1024) + " KiB"
-                           : std::to_string(bytes) + " bytes";
-}
-
-std::string tooLongFailure(std::size_t limit) {
-  return "the answer was longer than " + sizeText(limit) +
-         "; the shop-floor service answers with a short text, so check that ServiceUrl points at "
-         "it";
-}
-
-std::string statusFailure(long status) {
-  std::string text = "the service answered with HTTP status " + std::to_string(status);
-  if (status >= 300 && status < 400)
-    text += " (redirects are not followed; set ServiceUrl to the final address)";
-  return text;
 }
 
 }  // namespace
