@@ -64,9 +64,10 @@ void Station::Thread_Test() {
   }
   const bool passed = run.passed;
   const Failure& failure = run.failure;
+  // The exit status follows the banner: an Exit the moment PASS shows must end with 0.
+  lastVerdict_ = passed ? 1 : 0;
   showVerdict(passed);
   verdictShown_ = true;
-  lastVerdict_ = passed ? 1 : 0;
   if (passed) {
     status_.show(nextUnitStep(), StationStatus::Tone::Plain);
   } else {
