@@ -76,14 +76,29 @@ class Gang : public DesktopLogic {
   bool ended(int number) {
     return slotIs(number, SlotState::Passed) || slotIs(number, SlotState::Failed);
   }
-  // Plays on until slots 1 to `count` have ended, then says how: "PASS FAIL ...".
-  std::string verdictsOnceEnded(int count) {
+  bool started(int number) { return slotIs(number, SlotState::Running) || ended(number); }
+  // Plays on until slots 1 to `count` have started, the settle time passing.
+  void runUntilStarted(int count) {
     runUntil([this, count] {
       for (int number = 1; number <= count; ++number) {
-        if (!ended(number)) return false;
+        if (!started(number)) return false;
       }
       return true;
     });
+  }
+  // Plays on until slots 1 to `count` have ended, then says how: "PASS FAIL
+  // ...". Unless `moveClock`, the workers take the real time they need while
+  // the station's clock stands still (its re-connection guard and time
+  // limits count from the runs' ends).
+  std::string verdictsOnceEnded(int count, bool moveClock = false) {
+    runUntil(
+        [this, count] {
+          for (int number = 1; number <= count; ++number) {
+            if (!ended(number)) return false;
+          }
+          return true;
+        },
+        moveClock);
     std::string verdicts;
     for (int number = 1; number <= count; ++number) {
       verdicts += (verdicts.empty() ? "" : " ") + slot(number)->headline;
@@ -123,6 +138,7 @@ TEST_F(Gang, ThreeKeyboardsPluggedInRunAtOnceAndEachIsOnRecordWithItsPort) {
   startGang("[Station]\nSlots=3\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=600000\n");
   ASSERT_TRUE(view_.state().layout);
   EXPECT_EQ(view_.state().layout->slots, 3);
+  runUntilStarted(3);
   ASSERT_EQ(verdictsOnceEnded(3), "PASS PASS PASS");
 
   EXPECT_EQ(rowSet(),
@@ -166,12 +182,9 @@ TEST_F(Gang, AWorkerPastItsTimeLimitFailsItsSlotAloneAndTheSessionFails) {
       "/bin/sh",
       {"-c", "case \"$*\" in *sim-2*) exec sleep 600;; esac; exec \"$0\" \"$@\"", SNX_SLOT_WORKER}};
   startGang("[Station]\nSlots=3\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=5000\n");
-  const auto started = [this](int number) {
-    return slotIs(number, SlotState::Running) || ended(number);
-  };
-  runUntil([&] { return started(1) && started(2) && started(3); });
+  runUntilStarted(3);
   runUntil([this] { return ended(1) && ended(3); }, false);
-  const std::string verdicts = verdictsOnceEnded(3);
+  const std::string verdicts = verdictsOnceEnded(3, true);
   EXPECT_TRUE(
       verdicts.starts_with("PASS FAIL (The slot's run took longer than its time limit of 5 s") &&
       verdicts.ends_with(") PASS"))
