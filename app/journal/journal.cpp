@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <variant>
 
@@ -149,30 +151,58 @@ std::unique_ptr<Journal> Journal::open(const std::string& path, std::string& err
     error = *problem;
     return nullptr;
   }
+  // Processes that open one new file at the same moment can find it locked
+  // in ways SQLite does not wait out (one of them setting the file up): such
+  // an open is tried again, within the same time the busy timeout allows.
+  const auto giveUpAt =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  std::unique_ptr<Connection> connection;
+  for (;;) {
+    std::string attemptError;
+    bool locked = false;
+    connection = connect(path, opening, attemptError, locked);
+    if (connection) break;
+    if (!locked || std::chrono::steady_clock::now() >= giveUpAt) {
+      error = attemptError;
+      return nullptr;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::unique_ptr<Journal>(new Journal(path, std::move(connection)));
+}
+
+std::unique_ptr<Journal::Connection> Journal::connect(const std::string& path,
+                                                      JournalOpening opening, std::string& error,
+                                                      bool& locked) {
   auto connection = std::make_unique<Connection>();
   // The connection's own lock would only repeat Connection::lock.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX |
                     (opening == JournalOpening::CreateWhenMissing ? SQLITE_OPEN_CREATE : 0);
   sqlite3*& db = connection->db;
+  const auto failed = [&]() -> std::unique_ptr<Connection> {
+    const int primary = sqlite3_errcode(db) & 0xff;
+    locked = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    return nullptr;
+  };
   if (const int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr); code != SQLITE_OK) {
     error = journalError(kCannotOpen, path, db, code);
-    return nullptr;
+    return failed();
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   // A verdict must outlive a power cut once record() returned: every commit
   // is synced to the disk.
   if (const int code = runScript(db, "PRAGMA synchronous = FULL"); code != SQLITE_OK) {
     error = journalError(kCannotOpen, path, db, code);
-    return nullptr;
+    return failed();
   }
   // The version check comes first: a newer or foreign file is left as it is.
-  if (!migrateJournal(db, path, error)) return nullptr;
+  if (!migrateJournal(db, path, error)) return failed();
   // Readers and the one writer do not block each other; the setting stays with the file.
   if (const int code = runScript(db, "PRAGMA journal_mode = WAL"); code != SQLITE_OK) {
     error = journalError(kCannotOpen, path, db, code);
-    return nullptr;
+    return failed();
   }
-  return std::unique_ptr<Journal>(new Journal(path, std::move(connection)));
+  return connection;
 }
 
 bool Journal::record(const JournalRow& row, const std::optional<OutboxEntry>& outbox,

@@ -100,6 +100,10 @@ class Journal final : public OutboxStore {
  private:
   struct Connection;
   Journal(std::string path, std::unique_ptr<Connection> connection);
+  // One attempt at opening and setting up the file; null with `error`, and
+  // `locked` when another connection's lock was in the way.
+  static std::unique_ptr<Connection> connect(const std::string& path, JournalOpening opening,
+                                             std::string& error, bool& locked);
 
   std::string path_;
   std::unique_ptr<Connection> connection_;
