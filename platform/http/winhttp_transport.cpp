@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <winhttp.h>
-#include <winsock2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,11 +18,14 @@ struct InternetHandleCloser {
 };
 using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
 
+// WSAETIMEDOUT: what Wine's WinHTTP reports for a time-out.
+constexpr DWORD kSocketTimedOut = 10060;
+
 // What a WinHTTP error means, in words a line engineer can act on.
 std::string causeOf(DWORD error) {
   switch (error) {
     case ERROR_WINHTTP_TIMEOUT:
-    case WSAETIMEDOUT:  // what Wine's WinHTTP reports
+    case kSocketTimedOut:
       return "no answer within the time limit";
     case ERROR_WINHTTP_CANNOT_CONNECT:
     case ERROR_WINHTTP_CONNECTION_ERROR:
