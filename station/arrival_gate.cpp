@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/clock/clock.h"
+
 namespace station {
 
 std::optional<uint64_t> ArrivalGate::arrived(bool running) {
@@ -11,12 +13,13 @@ std::optional<uint64_t> ArrivalGate::arrived(bool running) {
   return ++arrival_;
 }
 
-void ArrivalGate::removed(bool running, std::optional<int64_t> sinceRunEndMs, int settleMs) {
+void ArrivalGate::removed(bool running, std::optional<int64_t> runEndedNs, int settleMs) {
   ++arrival_;  // a settle wait still running no longer counts
   unused_ = false;
   settled_ = false;
   if (running) return;
-  if (!sinceRunEndMs || *sinceRunEndMs >= std::max(kReconnectionMs, settleMs))
+  const int64_t guardNs = int64_t{std::max(kReconnectionMs, settleMs)} * 1000000;
+  if (!runEndedNs || platform::clock().now().count() - *runEndedNs >= guardNs)
     unpluggedSinceRun_ = true;
 }
 

@@ -20,9 +20,9 @@ class ArrivalGate {
   // A keyboard arrived. Its number when it is a new unit whose settle time
   // starts now; nullopt while a run goes on or the last unit is still in.
   std::optional<uint64_t> arrived(bool running);
-  // A keyboard went; `sinceRunEndMs` is how long ago the last run ended
-  // (nullopt before the first), `settleMs` the settle time.
-  void removed(bool running, std::optional<int64_t> sinceRunEndMs, int settleMs);
+  // A keyboard went; `runEndedNs` is when the last run ended on the clock
+  // seam (nullopt before the first), `settleMs` the settle time.
+  void removed(bool running, std::optional<int64_t> runEndedNs, int settleMs);
   // Arrival `arrival` has settled; false when it was taken away meanwhile.
   bool settled(uint64_t arrival);
   // An arrival no run has taken yet, settled or not.

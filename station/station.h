@@ -140,8 +140,6 @@ class Station final : public app::StationHooks {
   void resetForNextUnit();
   int itemIndex() const;
   void post(std::function<void()> task);
-  // What the station waits for: the banner's prompt while no verdict shows,
-  // and the step after a verdict.
   // Hands-free starts ([Station] AutoStart): a keyboard plugged in starts one
   // run once settled (and, in shop-floor mode, once its barcode is cleared).
   bool autoStart() const;
@@ -149,10 +147,13 @@ class Station final : public app::StationHooks {
   void noteRemoval();
   void settled(uint64_t arrival);
   void startIfArrivedAndCleared();
+  // What the station waits for: the banner's prompt while no verdict shows,
+  // and the step after a verdict.
   std::string readyPrompt() const;
   std::string nextUnitStep() const;
   void showReadyPrompt();
   void openJournal();
+  void startGang(const app::Settings& settings);
   void startBarcodeCheck(const std::string& barcode);
   void finishBarcodeCheck(const std::string& barcode, bool cleared, const std::string& refusal);
   void refuseBarcode(const std::string& notice);
@@ -182,13 +183,12 @@ class Station final : public app::StationHooks {
   std::string programName_;
   std::string toolVersion_;
   std::atomic<int> lastVerdict_{-1};  // -1 none, 0 FAIL, 1 PASS
-  std::atomic<int> shownPending_{0};
+  std::atomic<int> shownPending_{0};  // the outbox's row count the status line was last sent
   bool keyboardPresent_ = false;  // window thread: the configured keyboard, as last seen
-  std::atomic<bool> verdictShown_{false};  // the banner shows PASS or FAIL  // the outbox's row count the status line was last sent
+  std::atomic<bool> verdictShown_{false};  // the banner shows PASS or FAIL
 
   WorkerCommand slotWorker_{"", {"--slot-worker"}};
   std::unique_ptr<GangStation> gang_;
-  void startGang(const app::Settings& settings);
 
   std::unique_ptr<BarcodeScan> scan_;
   std::thread checkThread_;

@@ -2,7 +2,6 @@
 // has settled; in shop-floor mode its cleared barcode is the other half,
 // whichever comes first. The arrival gate decides which arrivals are units.
 #include "diag/trace.h"
-#include "platform/clock/clock.h"
 #include "station/station.h"
 
 namespace station {
@@ -14,9 +13,8 @@ bool Station::autoStart() const {
 
 void Station::noteRemoval() {
   const int64_t ended = runEndedNs_.load();
-  std::optional<int64_t> sinceRunEndMs;
-  if (ended >= 0) sinceRunEndMs = (platform::clock().now().count() - ended) / 1000000;
-  arrivals_.removed(runActive_, sinceRunEndMs, dialog_.settings().station.settleMs);
+  arrivals_.removed(runActive_, ended >= 0 ? std::optional<int64_t>(ended) : std::nullopt,
+                    dialog_.settings().station.settleMs);
 }
 
 void Station::noteArrival() {

@@ -61,6 +61,14 @@ void writePowerSupplies(const fs::path& root, bool onMains) {
   writeFile(supplies / "BAT0/status", onMains ? "Charging\n" : "Discharging\n");
 }
 
+// A simulation that did not start ends the tool with its reason.
+template <typename Started>
+void exitUnless(const Started& simulation, const std::string& error) {
+  if (simulation) return;
+  std::fprintf(stderr, "snx-screenshots: %s\n", error.c_str());
+  std::exit(1);
+}
+
 void serveUntil(const std::function<bool()>& done) {
   while (!done()) {
     QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -94,10 +102,7 @@ class Renderer {
   void wizard(const fs::path& root) {
     std::string error;
     auto simulation = app::Simulation::start({true, false, {}}, "SN8F2251", {0x0C45, 0x7300}, error);
-    if (!simulation) {
-      std::fprintf(stderr, "snx-screenshots: %s\n", error.c_str());
-      std::exit(1);
-    }
+    exitUnless(simulation, error);
     const fs::path folder = work_ / "wizard";
     writeDemoImage(folder / "firmware.sn8");
     writeFile(folder / "Config.ini",
@@ -144,10 +149,7 @@ class Renderer {
     std::string error;
     auto simulation = app::Simulation::start({true, !realClock, std::move(simSettings)}, "SN8F2251",
                                              {0x0C45, 0x7300}, error);
-    if (!simulation) {
-      std::fprintf(stderr, "snx-screenshots: %s\n", error.c_str());
-      std::exit(1);
-    }
+    exitUnless(simulation, error);
     const fs::path folder = work_ / "station";
     writeDemoImage(folder / "firmware.sn8");
     writeFile(folder / "Config.ini",
@@ -183,10 +185,7 @@ class Renderer {
     std::string error;
     auto simulation =
         app::startDesktopSimulation({true, false, {}}, start.settings.settings, error);
-    if (!simulation) {
-      std::fprintf(stderr, "snx-screenshots: %s\n", error.c_str());
-      std::exit(1);
-    }
+    exitUnless(simulation, error);
     start.simulation = simulation->setup;
     gui::CTavrelDlg window(start, [](int) {});
     window.session().station().setSlotWorker({SNX_SLOT_WORKER, {}});

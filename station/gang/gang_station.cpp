@@ -19,7 +19,9 @@ GangStation::GangStation(GangSetup setup, GangHooks hooks)
       hooks_(std::move(hooks)),
       binding_(setup_.settings.station.slots, setup_.settings.slotPorts) {
   for (int number = 1; number <= binding_.slots(); ++number) {
-    auto slot = std::make_unique<Slot>(setup_.post);
+    // Settle waits post as workers do: dropped should the station be gone.
+    auto slot =
+        std::make_unique<Slot>([this](std::function<void()> task) { post(std::move(task)); });
     slot->display.number = number;
     slot->display.port = binding_.portOf(number);
     slot->display.headline = "Plug in";
@@ -97,7 +99,6 @@ GangStation::Slot* GangStation::bind(const std::string& port) {
 }
 
 void GangStation::arrived(Slot& slot) {
-  slot.present = true;
   const std::optional<uint64_t> arrival = slot.arrivals.arrived(slot.run != nullptr);
   // The unit of a run going on (its boot loader), or one left in after its run.
   if (!arrival) return;
@@ -109,17 +110,12 @@ void GangStation::arrived(Slot& slot) {
   slot.display = {number, slot.display.port, app::SlotState::Waiting, 0, "", "", ""};
   showWaiting(slot);
   slot.settle.start(setup_.settings.station.settleMs,
-                    [this, alive = alive_, number, arrival = *arrival] {
-                      if (*alive) settled(number, arrival);
-                    });
+                    [this, number, arrival = *arrival] { settled(number, arrival); });
 }
 
 void GangStation::removed(Slot& slot) {
-  slot.present = false;
   slot.settle.cancel();
-  std::optional<int64_t> sinceRunEndMs;
-  if (slot.runEndedNs) sinceRunEndMs = (nowNs() - *slot.runEndedNs) / 1000000;
-  slot.arrivals.removed(slot.run != nullptr, sinceRunEndMs, setup_.settings.station.settleMs);
+  slot.arrivals.removed(slot.run != nullptr, slot.runEndedNs, setup_.settings.station.settleMs);
   if (slot.run || slot.display.state != app::SlotState::Waiting) return;
   if (slot.barcode) {
     hooks_.showStatus("Barcode " + *slot.barcode + " dropped: its keyboard was taken out of slot " +

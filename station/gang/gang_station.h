@@ -75,7 +75,6 @@ class GangStation {
     ArrivalGate arrivals;
     DelayedCall settle;
     uint64_t arrivalOrder = 0;  // when its unit arrived, for the barcode queue
-    bool present = false;
     std::optional<std::string> barcode;
     std::unique_ptr<SlotRun> run;
     RunRecord record;

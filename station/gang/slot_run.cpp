@@ -10,8 +10,8 @@ SlotRun::SlotRun(const WorkerCommand& command, const SlotWorkerRequest& request,
   std::vector<std::string> arguments = {"tavrel-slot-worker"};
   arguments.insert(arguments.end(), command.leadingArguments.begin(),
                    command.leadingArguments.end());
-  const std::vector<std::string> request_arguments = slotWorkerArguments(request);
-  arguments.insert(arguments.end(), request_arguments.begin(), request_arguments.end());
+  const std::vector<std::string> workerArguments = slotWorkerArguments(request);
+  arguments.insert(arguments.end(), workerArguments.begin(), workerArguments.end());
   started_ = process_.start(arguments, command.executable);
   if (started_) {
     watchdog_ = std::thread([this, timeLimitMs] {
