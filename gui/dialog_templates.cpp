@@ -2,85 +2,57 @@
 
 #include <algorithm>
 
+#include "app/dialog_templates/control_ids.h"
+#include "app/dialog_templates/dialog_frames.h"
 #include "app/wizard/wizard_strings.h"
-#include "gui/control_ids.h"
 
 namespace gui {
 namespace {
 
-using K = ControlKind;
-namespace c = gui::control;
-
-constexpr DialogRect kBannerRect{23, 39, 286, 67};
+// The templates' rows, shared with the Windows resource script.
+#define SNX_SHOWN true
+#define SNX_HIDDEN false
+#define SNX_CONTROL(id, kind, text, x, y, width, height, shown) \
+  {id, ControlKind::kind, text, {x, y, width, height}, shown},
 
 // In creation order: later controls lie above earlier ones.
 constexpr ControlTemplate kMainControls[] = {
-    {c::kBarcode, K::Edit, "", {23, 196, 133, 14}, false},
-    {c::kClearedBarcode, K::Label, "", {175, 199, 133, 8}, false},
-    {c::kStationStatus, K::StatusLines, "", {23, 162, 286, 32}, false},
-    {c::kNext, K::DefaultPushButton, "Next", {7, 146, 50, 20}, false},
-    {c::kExit, K::PushButton, "Exit", {7, 146, 50, 20}, false},
-    {c::kPageFrame, K::CentredLabel, "", {23, 139, 286, 21}, false},
-    {0, K::GroupBox, "Equipment", {7, 133, 106, 33}, false},
-    {c::kUsbIndicator, K::StatusText, "1", {23, 114, 133, 23}, true},
-    {c::kItemFrame1, K::GroupBox, "Test Item - 1", {7, 133, 106, 33}, false},
-    {c::kItemBox1, K::StatusText, "Test Value - 1", {13, 148, 96, 18}, false},
-    {c::kItemFrame2, K::GroupBox, "Test Item - 2", {7, 133, 106, 33}, false},
-    {c::kItemBox2, K::StatusText, "Test Value - 2", {13, 148, 96, 18}, false},
-    {c::kItemFrame3, K::GroupBox, "Test Item - 3", {7, 133, 106, 33}, false},
-    {c::kItemBox3, K::StatusText, "Test Value - 3", {13, 148, 96, 18}, false},
-    {c::kResultBanner, K::StatusText, "Test Result", kBannerRect, true},
-    {c::kSpace, K::DefaultPushButton, "Space", {9, 146, 50, 20}, false},
-    {c::kCheck, K::DefaultPushButton, "Check", {11, 146, 50, 20}, false},
-    {c::kBarcodeFrame, K::GroupBox, "Barcode", {7, 133, 106, 33}, false},
-    {0, K::Label, "FW File :", {24, 19, 29, 8}, true},
-    {c::kFileName, K::Label, "FW File Name", {56, 19, 196, 8}, true},
-    {c::kSelect, K::PushButton, "Select", {259, 12, 50, 20}, true},
-    {0, K::GroupBox, "SFC", {7, 133, 106, 33}, false},
-    {c::kEnableSfc, K::CheckBox, "Enable", {15, 155, 37, 10}, false},
-    {c::kCheckFw, K::PushButton, "Check FW", {79, 146, 50, 20}, false},
-    {c::kHint, K::StatusText, "hint", {7, 152, 270, 14}, false},
-    {c::kFlash, K::PushButton, "Flash", {175, 114, 133, 23}, true},
+#include "app/dialog_templates/main_window.inc"
 };
-
-// The page's own buttons stay hidden; the status field 1001 is ours, above
-// the progress bar, so the operator sees why a run ended as it did.
 constexpr ControlTemplate kPageControls[] = {
-    {1, K::DefaultPushButton, "OK", {241, 138, 50, 14}, false},
-    {2, K::PushButton, "Cancel", {294, 138, 50, 14}, false},
-    {c::kPageStatus, K::Label, "", {0, 0, 285, 9}, true},
-    {c::kPageProgress, K::ProgressBar, "", {0, 9, 285, 12}, true},
-    {1007, K::PushButton, "Start", {187, 138, 50, 14}, false},
+#include "app/dialog_templates/update_page.inc"
 };
-
 constexpr ControlTemplate kAboutControls[] = {
-    {0, K::Label, "Tavrel, Version 1.0", {42, 14, 114, 8}, true},
-    {1, K::DefaultPushButton, "OK", {113, 41, 50, 14}, true},
+#include "app/dialog_templates/about_box.inc"
 };
-
-// The wizard pages: child windows without caption whose OK and Cancel are
-// never shown; the texts are replaced when a page is created.
-namespace w = app::wizard_control;
+// The wizard pages: child windows without caption.
 constexpr ControlTemplate kWelcomeControls[] = {
-    {w::kWelcomeTitle, K::Label, app::kWelcomeTitleString, {20, 18, 176, 32}, true},
-    {w::kWelcomeText, K::Label, app::kWelcomeTextString, {20, 56, 177, 42}, true},
-    {1, K::DefaultPushButton, "OK", {198, 155, 50, 14}, false},
-    {2, K::PushButton, "Cancel", {252, 155, 50, 14}, false},
+#include "app/dialog_templates/welcome_page.inc"
 };
 constexpr ControlTemplate kAcWarningControls[] = {
-    {w::kAcWarningText, K::Label, "Static", {20, 27, 261, 92}, true},
-    {1, K::DefaultPushButton, "OK", {198, 155, 50, 14}, false},
-    {2, K::PushButton, "Cancel", {252, 155, 50, 14}, false},
+#include "app/dialog_templates/ac_warning_page.inc"
 };
 constexpr ControlTemplate kContinueControls[] = {
-    {w::kContinueText, K::Label, "Static", {20, 16, 244, 110}, true},
-    {1, K::DefaultPushButton, "OK", {198, 155, 50, 14}, false},
-    {2, K::PushButton, "Cancel", {252, 155, 50, 14}, false},
+#include "app/dialog_templates/continue_page.inc"
 };
+
+#undef SNX_CONTROL
+#undef SNX_HIDDEN
+#undef SNX_SHOWN
+
+constexpr DialogRect rectOf(std::span<const ControlTemplate> controls, int id) {
+  for (const ControlTemplate& control : controls) {
+    if (control.id == id) return control.rect;
+  }
+  return {};
+}
+
+constexpr DialogRect kBannerRect = rectOf(kMainControls, IDC_RESULT_BANNER);
 
 // A slot's panel: its port above the verdict, the progress while it runs,
 // then why it ended as it did and the unit's barcode.
-namespace s = gui::slot_control;
+using K = ControlKind;
+namespace s = app::slot_control;
 constexpr int kSlotColumns = 2;
 constexpr int kSlotGap = 6;
 constexpr int kSlotPanelWidth = (kBannerRect.width - (kSlotColumns - 1) * kSlotGap) / kSlotColumns;
@@ -95,14 +67,16 @@ constexpr ControlTemplate kSlotPanelControls[] = {
     {s::kBarcode, K::Label, "", {kSlotInset, 65, kSlotInner, 8}, false},
 };
 
-constexpr DialogTemplate kMainDialog{102, "ROVuD FW Update", 333, 216, kMainControls};
-constexpr DialogTemplate kUpdatePage{129, "", 344, 159, kPageControls};
+constexpr DialogTemplate kMainDialog{IDD_MAIN_WINDOW, SNX_MAIN_WINDOW_CAPTION, SNX_MAIN_WINDOW_SIZE,
+                                     kMainControls};
+constexpr DialogTemplate kUpdatePage{IDD_UPDATE_PAGE, "", SNX_UPDATE_PAGE_SIZE, kPageControls};
 constexpr DialogTemplate kSlotPanel{0, "", kSlotPanelWidth, kSlotPanelHeight, kSlotPanelControls};
-constexpr DialogTemplate kAboutDialog{100, "About Tavrel", 170, 62, kAboutControls};
-constexpr DialogTemplate kWelcomePage{app::wizard_page::kWelcome, "", 309, 176, kWelcomeControls};
-constexpr DialogTemplate kAcWarningPage{app::wizard_page::kAcWarning, "", 309, 176,
+constexpr DialogTemplate kAboutDialog{IDD_ABOUTBOX, SNX_ABOUTBOX_CAPTION, SNX_ABOUTBOX_SIZE,
+                                      kAboutControls};
+constexpr DialogTemplate kWelcomePage{app::wizard_page::kWelcome, "", SNX_WIZARD_PAGE_SIZE, kWelcomeControls};
+constexpr DialogTemplate kAcWarningPage{app::wizard_page::kAcWarning, "", SNX_WIZARD_PAGE_SIZE,
                                         kAcWarningControls};
-constexpr DialogTemplate kContinuePage{app::wizard_page::kContinue, "", 309, 176,
+constexpr DialogTemplate kContinuePage{app::wizard_page::kContinue, "", SNX_WIZARD_PAGE_SIZE,
                                        kContinueControls};
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "diag/trace.h"
 #include "gui/about_dialog.h"
 #include "gui/control_factory.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/file_filter.h"
 #include "gui/message_box.h"
 #include "gui/program_icon.h"
@@ -25,6 +25,10 @@
 
 namespace gui {
 namespace {
+
+namespace control = app::control;
+using app::kItemBoxes;
+using app::kItemFrames;
 
 // The window's controls that belong to the station, not to the end user's wizard.
 constexpr int kStationOnlyControls[] = {control::kResultBanner, control::kFlash,
@@ -121,7 +125,7 @@ void CTavrelDlg::setText(int id, const std::string& text) {
     frame->setTitle(value);
 }
 
-void CTavrelDlg::applyLook(int id, const StatusLook& look, const std::string* text) {
+void CTavrelDlg::applyLook(int id, const app::StatusLook& look, const std::string* text) {
   gui::applyLook(*statusControl(id), look, text);
 }
 
@@ -138,7 +142,7 @@ void CTavrelDlg::layOut(const app::WindowLayout& layout) {
     // The item boxes keep their states out of sight, as the template has them.
     for (const int frame : kItemFrames) control(frame)->hide();
     for (const int box : kItemBoxes) control(box)->hide();
-    statusControl(control::kResultBanner)->setFontHeight(kBannerStartFontHeight);
+    statusControl(control::kResultBanner)->setFontHeight(app::kBannerStartFontHeight);
     if (layout.slots > 1) layOutSlots(layout.slots);
     endUserWizard_ = layout.endUserWizard;
     if (!endUserWizard_) return;
@@ -182,7 +186,7 @@ void CTavrelDlg::showImageName(const std::string& name) {
 
 void CTavrelDlg::showBanner(app::BannerState state, const std::string& text) {
   runOnWindowThread(this, [this, state, &text] {
-    applyLook(control::kResultBanner, bannerLook(state), &text);
+    applyLook(control::kResultBanner, app::bannerLook(state), &text);
     // Gang mode's panels stand in the banner's place.
     if (state != app::BannerState::Running && slotPanels_.empty())
       control(control::kResultBanner)->show();
@@ -190,13 +194,13 @@ void CTavrelDlg::showBanner(app::BannerState state, const std::string& text) {
 }
 
 void CTavrelDlg::showPrompt(const std::string& text) {
-  runOnWindowThread(this, [this, &text] { applyLook(control::kHint, promptLook(), &text); });
+  runOnWindowThread(this, [this, &text] { applyLook(control::kHint, app::promptLook(), &text); });
 }
 
 void CTavrelDlg::showTestItem(int index, app::ItemState state) {
   if (index < 0 || index >= static_cast<int>(std::size(kItemBoxes))) return;
   runOnWindowThread(this,
-                    [this, index, state] { applyLook(kItemBoxes[index], testItemLook(state)); });
+                    [this, index, state] { applyLook(kItemBoxes[index], app::testItemLook(state)); });
 }
 
 void CTavrelDlg::showUsbIndicator(app::UsbIndicator state) {
@@ -206,7 +210,7 @@ void CTavrelDlg::showUsbIndicator(app::UsbIndicator state) {
       indicator->hide();
       return;
     }
-    applyLook(control::kUsbIndicator, usbIndicatorLook(state));
+    applyLook(control::kUsbIndicator, app::usbIndicatorLook(state));
     // The end user's wizard has no indicator.
     indicator->setVisible(!endUserWizard_);
   });
@@ -214,7 +218,7 @@ void CTavrelDlg::showUsbIndicator(app::UsbIndicator state) {
 
 void CTavrelDlg::showStatusLine(const std::string& text, app::StatusTone tone) {
   runOnWindowThread(this, [this, &text, tone] {
-    applyLook(control::kStationStatus, statusLineLook(tone), &text);
+    applyLook(control::kStationStatus, app::statusLineLook(tone), &text);
     // An empty line would be a grey bar that says nothing.
     control(control::kStationStatus)->setVisible(!text.empty());
   });

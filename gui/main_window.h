@@ -73,7 +73,7 @@ class CTavrelDlg final : public QDialog, public app::MainWindowView {
   bool filterKey(QObject* receiver, const QKeyEvent& keyDown);
   void setText(int id, const std::string& text);
   // On the window thread.
-  void applyLook(int id, const StatusLook& look, const std::string* text = nullptr);
+  void applyLook(int id, const app::StatusLook& look, const std::string* text = nullptr);
   // Gang mode: the panels in the banner's place, the controls below it moved down.
   void layOutSlots(int slots);
   void showAboutBox();

@@ -3,11 +3,13 @@
 #include <map>
 
 #include "gui/control_factory.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/station_looks.h"
 
 namespace gui {
 namespace {
+
+namespace slot_control = app::slot_control;
 
 template <typename Control>
 Control* controlOf(const std::map<int, QWidget*>& controls, int id) {
@@ -31,10 +33,10 @@ void SlotPanel::display(const app::SlotDisplay& slot) {
   const QString port =
       slot.port.empty() ? QStringLiteral("no keyboard yet") : QString::fromStdString(slot.port);
   header_->setText(QStringLiteral("Slot %1 \u00B7 %2").arg(slot.number).arg(port));
-  applyLook(*headline_, slotHeadlineLook(slot.state), &slot.headline);
+  applyLook(*headline_, app::slotHeadlineLook(slot.state), &slot.headline);
   progress_->setValue(slot.progress);
   progress_->setVisible(slot.state == app::SlotState::Running);
-  applyLook(*detail_, slotDetailLook(), &slot.detail);
+  applyLook(*detail_, app::slotDetailLook(), &slot.detail);
   barcode_->setText(QString::fromStdString(slot.barcode));
   barcode_->setVisible(!slot.barcode.empty());
 }

@@ -61,7 +61,7 @@ QFont CStaticEx::fittedFont() const {
   const int wrap = wordWrap_ ? Qt::TextWordWrap : 0;
   QFont font = font_;
   // A clipped prompt or verdict says less than a smaller one.
-  while (font.pixelSize() > kSmallestFontPixels) {
+  while (font.pixelSize() > app::kSmallestFontPixels) {
     const QRect needed = QFontMetrics(font).boundingRect(client, Qt::AlignLeft | wrap, text_);
     if (needed.width() <= client.width() && (!wordWrap_ || needed.height() <= client.height())) break;
     font.setPixelSize(font.pixelSize() - 1);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/dialog_templates/station_looks.h"
+
 namespace gui {
 
 class CStaticEx : public QWidget {
@@ -25,7 +27,7 @@ class CStaticEx : public QWidget {
   void setWordWrap(bool wrap);
 
   // The font the text is drawn in: the one set, or a smaller one down to
-  // kSmallestFontPixels when the text would not fit the control otherwise.
+  // app::kSmallestFontPixels when the text would not fit the control otherwise.
   QFont fittedFont() const;
 
   QString text() const { return text_; }
@@ -47,8 +49,6 @@ class CStaticEx : public QWidget {
   Qt::Alignment alignment_ = Qt::AlignLeft;  // centred from the first text on
   bool wordWrap_ = false;
 };
-
-inline constexpr int kSmallestFontPixels = 8;
 
 // "Courier New" at a character height of `pixels`; Liberation Mono, which has
 // its metrics, where it is missing.

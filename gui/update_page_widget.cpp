@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/control_factory.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/window_thread.h"
 
 namespace gui {
@@ -12,8 +12,8 @@ CDIRuriveDlg::CDIRuriveDlg(QWidget& parent, const QFont& font) : QWidget(&parent
   setObjectName("page129");
   setFont(font);
   controls_ = createControls(*this, updatePageTemplate(), DialogUnits(font));
-  progress_ = static_cast<QProgressBar*>(controls_.at(gui::control::kPageProgress));
-  status_ = static_cast<QLabel*>(controls_.at(gui::control::kPageStatus));
+  progress_ = static_cast<QProgressBar*>(controls_.at(app::control::kPageProgress));
+  status_ = static_cast<QLabel*>(controls_.at(app::control::kPageStatus));
   pollTimer_.setSingleShot(true);
   QObject::connect(&pollTimer_, &QTimer::timeout, this, [this] {
     if (timerHandler_) timerHandler_();

@@ -4,14 +4,14 @@
 
 #include "app/wizard/wizard_strings.h"
 #include "gui/control_factory.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/dialog_templates.h"
 #include "gui/window_thread.h"
 
 namespace gui {
 namespace {
 
-namespace control = gui::control;
+namespace control = app::control;
 namespace page = app::wizard_page;
 namespace texts = app::wizard_control;
 namespace strings = app::wizard_string;

@@ -12,8 +12,9 @@ struct TableString {
 
 // The blank at the start of the last two paragraphs of 105 belongs to the text.
 constexpr TableString kStringTable[] = {
-    {wizard_string::kWelcomeTitle, kWelcomeTitleString},
-    {wizard_string::kWelcomeText, kWelcomeTextString},
+    {wizard_string::kWelcomeTitle, "Welcome to the wizard for Korvel FW update utility"},
+    {wizard_string::kWelcomeText,
+     "The wizard will upgrade firmware of Korvel keyboard.\n\nTo continue, click Next."},
     {wizard_string::kContinueText,
      "DO NOT POWER OFF DURING AN UPDATE.\n\nOtherwise your system may be damaged.\n\n"
      "Do you want to continue?"},

@@ -5,19 +5,21 @@
 #include <cstddef>
 #include <string>
 
+#include "app/dialog_templates/resource_ids.h"
+
 namespace app {
 
 namespace wizard_page {
-inline constexpr int kWelcome = 130;    // CWelcomeDlg
-inline constexpr int kAcWarning = 131;  // CACWarningDlg
-inline constexpr int kContinue = 132;   // CContinueDlg
+inline constexpr int kWelcome = IDD_WELCOME_PAGE;    // CWelcomeDlg
+inline constexpr int kAcWarning = IDD_AC_WARNING_PAGE;  // CACWarningDlg
+inline constexpr int kContinue = IDD_CONTINUE_PAGE;   // CContinueDlg
 }  // namespace wizard_page
 
 namespace wizard_control {
-inline constexpr int kWelcomeTitle = 1005;   // dialog 130
-inline constexpr int kWelcomeText = 1006;    // dialog 130
-inline constexpr int kAcWarningText = 1003;  // dialog 131
-inline constexpr int kContinueText = 1004;   // dialog 132
+inline constexpr int kWelcomeTitle = IDC_WELCOME_TITLE;   // dialog 130
+inline constexpr int kWelcomeText = IDC_WELCOME_TEXT;    // dialog 130
+inline constexpr int kAcWarningText = IDC_AC_WARNING_TEXT;  // dialog 131
+inline constexpr int kContinueText = IDC_CONTINUE_TEXT;   // dialog 132
 }  // namespace wizard_control
 
 namespace wizard_string {
@@ -26,12 +28,6 @@ inline constexpr int kWelcomeText = 103;
 inline constexpr int kContinueText = 104;
 inline constexpr int kAcWarningText = 105;
 }  // namespace wizard_string
-
-// Strings 102 and 103, which template 130 also carries as its texts.
-inline constexpr const char* kWelcomeTitleString =
-    "Welcome to the wizard for Korvel FW update utility";
-inline constexpr const char* kWelcomeTextString =
-    "The wizard will upgrade firmware of Korvel keyboard.\n\nTo continue, click Next.";
 
 // A string of the table as it arrives in a buffer of 500 characters (499 and
 // the terminator); empty for a number the table does not hold.

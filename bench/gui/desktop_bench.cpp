@@ -22,7 +22,7 @@
 
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
 #include "stall_probe.h"
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     runTimer.start();
     probe.start();
     window.session().flash();
-    const auto banner = [&] { return window.statusControl(gui::control::kResultBanner)->text(); };
+    const auto banner = [&] { return window.statusControl(app::control::kResultBanner)->text(); };
     while (!window.session().station().runActive())
       QApplication::processEvents(QEventLoop::AllEvents, 1);
     processorShareWhile([&] { return window.session().station().runActive(); });

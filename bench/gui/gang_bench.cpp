@@ -24,7 +24,7 @@
 
 #include "app/main_dialog/desktop_simulation.h"
 #include "app/program_folder.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/main_window.h"
 #include "gui/slot_panel.h"
 
@@ -138,11 +138,11 @@ int main(int argc, char** argv) {
   const Measured single = measure(
       work / "single", common, 1, [](gui::CTavrelDlg& window) { window.session().flash(); },
       [](gui::CTavrelDlg& window) {
-        const QString banner = window.statusControl(gui::control::kResultBanner)->text();
+        const QString banner = window.statusControl(app::control::kResultBanner)->text();
         return (banner == "PASS" || banner == "FAIL") && !window.session().station().busy();
       },
       [](gui::CTavrelDlg& window) {
-        return window.statusControl(gui::control::kResultBanner)->text() == "PASS";
+        return window.statusControl(app::control::kResultBanner)->text() == "PASS";
       });
   const std::string gang = common + "[Station]\nSlots=8\nAutoStart=1\nSettleMs=0\n";
   const auto gangOf = [&](int plugged) {

@@ -23,7 +23,7 @@
 #include "app/main_dialog/desktop_simulation.h"
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
 
@@ -137,7 +137,7 @@ class Renderer {
     save(window, "wizard-update.png");
     serveUntil([&] {
       return !window.session().station().runActive() &&
-             static_cast<QPushButton*>(window.control(gui::control::kNext))->text() == "Finish";
+             static_cast<QPushButton*>(window.control(app::control::kNext))->text() == "Finish";
     });
     save(window, "wizard-finish.png");
     fs::remove_all(root / "sys/class/power_supply");
@@ -166,7 +166,7 @@ class Renderer {
       save(window, halfWayName);
     }
     serveUntil([&] {
-      const QString verdict = window.statusControl(gui::control::kResultBanner)->text();
+      const QString verdict = window.statusControl(app::control::kResultBanner)->text();
       return (verdict == "PASS" || verdict == "FAIL") && !window.session().station().runActive();
     });
     save(window, endName);

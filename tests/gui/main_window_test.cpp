@@ -20,7 +20,7 @@
 
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/dialog_units.h"
 #include "gui/station_looks.h"
 #include "sim/demo_image.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-namespace control = gui::control;
+namespace control = app::control;
 
 using guitest::processEventsUntil;
 
@@ -159,7 +159,7 @@ TEST_F(MainWindow, ASlotsPanelShowsItsVerdictProgressDetailAndBarcode) {
     SCOPED_TRACE(each.slot.number);
     EXPECT_EQ(panel.header().text(), each.header);
     EXPECT_EQ(panel.headline().text().toStdString(), each.slot.headline);
-    EXPECT_EQ(panel.headline().backgroundColour(), gui::bannerLook(each.banner).background);
+    EXPECT_EQ(panel.headline().backgroundColour(), gui::toQColor(*app::bannerLook(each.banner).background));
     EXPECT_EQ(panel.detail().text().toStdString(), each.slot.detail);
     EXPECT_EQ(panel.progressBar().isVisible(), each.slot.state == app::SlotState::Running);
     EXPECT_EQ(panel.barcode().isVisible(), !each.slot.barcode.empty());

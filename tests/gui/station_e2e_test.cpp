@@ -16,7 +16,7 @@
 #include "app/journal/journal.h"
 #include "app/main_dialog/desktop_simulation.h"
 #include "app/program_folder.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/main_window.h"
 #include "gui/tavrel_application.h"
 #include "sim/demo_image.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-namespace control = gui::control;
+namespace control = app::control;
 
 // Made before the application, so the platform layer reads its root.
 fake_hidraw::FakeHidrawSystem* hidrawSystem = nullptr;

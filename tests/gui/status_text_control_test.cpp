@@ -98,7 +98,7 @@ TEST_F(StatusTextControl, ATextTooWideForTheControlIsDrawnSmallerNotClipped) {
   }
   control_.resize(20, 67);
   control_.setText("A text far wider than any control could ever show");
-  EXPECT_EQ(control_.fittedFont().pixelSize(), gui::kSmallestFontPixels) << "the floor";
+  EXPECT_EQ(control_.fittedFont().pixelSize(), app::kSmallestFontPixels) << "the floor";
   control_.resize(400, 67);
   control_.setText("PASS");
   EXPECT_EQ(control_.fittedFont().pixelSize(), 36) << "a text that fits keeps its height";

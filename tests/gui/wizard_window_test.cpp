@@ -16,7 +16,7 @@
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
 #include "app/wizard/wizard_strings.h"
-#include "gui/control_ids.h"
+#include "app/dialog_templates/control_ids.h"
 #include "gui/dialog_units.h"
 #include "gui/main_window.h"
 #include "sim/demo_image.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-namespace control = gui::control;
+namespace control = app::control;
 namespace page = app::wizard_page;
 
 void processEventsUntil(const std::function<bool()>& done) {
