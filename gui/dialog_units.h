@@ -6,14 +6,11 @@
 #include <QFont>
 #include <QRect>
 
+#include "app/dialog_templates/dialog_rect.h"
+
 namespace gui {
 
-struct DialogRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
+using DialogRect = app::DialogRect;
 
 class DialogUnits {
  public:

@@ -16,6 +16,14 @@ namespace page = app::wizard_page;
 namespace texts = app::wizard_control;
 namespace strings = app::wizard_string;
 
+using app::kWizardExit;
+using app::kWizardFrame;
+using app::kWizardNext;
+using app::kWizardStatusLine;
+using app::kWizardUpdatePage;
+using app::kWizardWindowHeight;
+using app::kWizardWindowWidth;
+
 constexpr int kPageOk = 1;
 constexpr int kPageCancel = 2;
 

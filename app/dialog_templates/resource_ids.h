@@ -10,7 +10,7 @@
 #define IDD_WELCOME_PAGE 130
 #define IDD_AC_WARNING_PAGE 131
 #define IDD_CONTINUE_PAGE 132
-#define IDD_TRACE_WINDOW 140
+#define IDD_TRACE_WINDOW 133
 
 #define IDC_NEXT 1 /* "Next", relabelled "Yes" or "Finish" */
 #define IDC_EXIT 2 /* "Exit", relabelled "No" or "Exit" */

@@ -97,7 +97,7 @@ TEST_F(WizardWindow, PagesCarryTheTableTextsInAFrameThatFitsThemAndNeverShowThei
   EXPECT_EQ(text(page::kContinue, 1004), app::LoadString(104));
   for (const int dialog : {page::kWelcome, page::kAcWarning, page::kContinue}) {
     const gui::WizardPageDlg& wizardPage = *window.wizardPages().page(dialog);
-    EXPECT_EQ(wizardPage.geometry(), units.toPixels(gui::kWizardFrame)) << dialog;
+    EXPECT_EQ(wizardPage.geometry(), units.toPixels(app::kWizardFrame)) << dialog;
     EXPECT_TRUE(window.rect().contains(wizardPage.geometry())) << dialog;
     for (const int own : {1, 2}) {
       EXPECT_TRUE(wizardPage.control(own)->isHidden()) << dialog;
