@@ -1,0 +1,40 @@
+#include "app/main_dialog/desktop_launch.h"
+
+#include <CLI/CLI.hpp>
+
+#include "app/program_folder.h"
+#include "app/simulation/simulation_options.h"
+#include "diag/product_version.h"
+
+namespace app {
+
+std::optional<int> readDesktopOptions(int argc, const char* const* argv, DesktopOptions& options) {
+  CLI::App parser{"KorvelDIRuriveTool: the firmware update station for USB keyboards.\n"
+                  "Settings come from Config.ini beside the program (or --config FILE)."};
+  parser.set_version_flag("--version", diag::productVersionText());
+  parser.add_option("--config", options.configPath, "Settings file (default: Config.ini beside the program)")
+      ->check(CLI::ExistingFile);
+  addSimulationOptions(parser, options.simulation);
+  try {
+    parser.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = parser.exit(error);
+    return status == 0 ? 0 : kDesktopUsageStatus;
+  }
+  return std::nullopt;
+}
+
+std::optional<DesktopLaunch> launchDesktop(const DesktopOptions& options, ProgramIdentity identity,
+                                           std::string& error) {
+  if (!options.configPath.empty()) useSettingsFile(options.configPath);
+  DesktopLaunch launch{desktopStart(std::move(identity)), std::nullopt};
+  if (options.simulation.simulate) {
+    launch.simulation =
+        startDesktopSimulation(options.simulation, launch.start.settings.settings, error);
+    if (!launch.simulation) return std::nullopt;
+    launch.start.simulation = launch.simulation->setup;
+  }
+  return launch;
+}
+
+}  // namespace app
