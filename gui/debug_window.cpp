@@ -7,6 +7,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include "app/dialog_templates/dialog_frames.h"
 #include "gui/dialog_units.h"
 #include "gui/file_filter.h"
 #include "gui/message_box.h"
@@ -16,8 +17,7 @@ namespace gui {
 namespace {
 
 // The template's size in dialog units; the stored rectangle replaces it at once.
-constexpr int kWidthUnits = 310;
-constexpr int kHeightUnits = 176;
+constexpr app::DialogRect kTemplate{0, 0, SNX_TRACE_WINDOW_SIZE};
 
 app::WindowRect toWindowRect(const QRect& rect) {
   return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
@@ -31,9 +31,9 @@ DebugDlg::DebugDlg(diag::TraceRing& ring, QWidget* parent)
       ring_(ring),
       list_(new xListCtrl(ring, this)) {
   setObjectName("dialog133");
-  setWindowTitle("Debug Window");
+  setWindowTitle(SNX_TRACE_WINDOW_CAPTION);
   setFont(dialogFont());
-  resize(DialogUnits(font()).toPixels(kWidthUnits, kHeightUnits));
+  resize(DialogUnits(font()).toPixels(kTemplate.width, kTemplate.height));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(list_);

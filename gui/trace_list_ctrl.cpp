@@ -8,11 +8,11 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "gui/station_looks.h"
+
 namespace gui {
 namespace {
 
-const QColor kTraceText(0xFF, 0xFF, 0xFF);
-const QColor kTraceBackground(0x00, 0x80, 0x80);
 
 // The tool tip waits a second, so that it does not cover the lines while the
 // mouse only passes over them.
@@ -49,8 +49,8 @@ xListCtrl::xListCtrl(const diag::TraceRing& ring, QWidget* parent)
   setFont(traceListFont());
   QPalette colours = palette();
   for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    colours.setColor(group, QPalette::Text, kTraceText);
-    colours.setColor(group, QPalette::Base, kTraceBackground);
+    colours.setColor(group, QPalette::Text, toQColor(app::kTraceText));
+    colours.setColor(group, QPalette::Base, toQColor(app::kTraceBackground));
   }
   setPalette(colours);
 

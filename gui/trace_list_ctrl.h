@@ -7,17 +7,15 @@
 #include <functional>
 
 #include "diag/trace_ring.h"
+#include "app/dialog_templates/trace_list_looks.h"
 #include "gui/trace_list_model.h"
 
 namespace gui {
 
 inline constexpr int kTraceListControl = 1010;
 inline constexpr int kTraceToolTipDelayMs = 1000;
-// The columns' widths as designed; a column whose heading or widest value
-// needs more in the font in use gets more, and the Data column takes what
-// the window has left over (never less than kTraceDataMinimumWidth).
-inline constexpr int kTraceColumnWidths[diag::kTraceColumnCount] = {50, 427, 147, 52, 80};
-inline constexpr int kTraceDataMinimumWidth = 120;
+using app::kTraceColumnWidths;
+using app::kTraceDataMinimumWidth;
 
 // "Courier New" 10 points, or the closest monospace face.
 QFont traceListFont();

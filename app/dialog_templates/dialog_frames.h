@@ -9,5 +9,7 @@
 #define SNX_ABOUTBOX_CAPTION "About Tavrel"
 #define SNX_ABOUTBOX_SIZE 170, 62
 #define SNX_WIZARD_PAGE_SIZE 309, 176
+#define SNX_TRACE_WINDOW_CAPTION "Debug Window"
+#define SNX_TRACE_WINDOW_SIZE 310, 176
 
 #endif
