@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Safe to run again:
-# it asks apt only for what is missing.
+# Installs the Debian packages the build and the tests need, and fetches the
+# source package of SQLite for the Windows build. Safe to run again: it asks
+# apt only for what is missing.
 set -euo pipefail
 
 packages=(
@@ -18,10 +19,13 @@ packages=(
   libbenchmark-dev
   fuse3 libfuse3-dev
   clang libclang-rt-14-dev  # libFuzzer and its sanitizers: scripts/run-fuzz-smoke.sh
-  help2man dpkg-dev  # the Debian package: manual pages, dpkg-shlibdeps for its dependencies
+  # The Debian package: manual pages, dpkg-shlibdeps for its dependencies;
+  # dpkg-source unpacks the SQLite source package below.
+  help2man dpkg-dev
   file  # CPack's DEB generator asks it which installed files are programs to strip
   libsqlite3-dev  # the results journal and the shop-floor outbox
   g++-mingw-w64-x86-64-posix zip  # the Windows build: scripts/build-windows.sh
+  tcl  # its SQLite: the generators of the one-file sqlite3.c are Tcl scripts
   wine64  # its tests: scripts/run-windows-tests.sh
 )
 
@@ -32,16 +36,59 @@ for package in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
-
-echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# apt-get source needs source entries; Debian's default sources have none.
+# They get a file of their own, for the mirrors and suites of debian.sources.
+debian_sources=/etc/apt/sources.list.d/debian.sources
+source_entries=/etc/apt/sources.list.d/debian-src.sources
+lists_stale=false
+if ! grep -qs '^[[:space:]]*deb-src[[:space:]]' /etc/apt/sources.list /etc/apt/sources.list.d/*.list &&
+  ! grep -qsi '^Types:.*deb-src' /etc/apt/sources.list.d/*.sources; then
+  if [ ! -f "$debian_sources" ]; then
+    echo "No deb-src entry and no $debian_sources to make one from: add a deb-src entry for your" \
+      "Debian mirror (apt-get source fetches SQLite's source for the Windows build)" >&2
+    exit 1
+  fi
+  echo "Adding $source_entries: the source packages of $debian_sources's mirrors" >&2
+  { echo "# Source packages (apt-get source) from the mirrors of debian.sources: tavrel-isp's Windows build"
+    sed 's/^Types:.*/Types: deb-src/' "$debian_sources"
+  } | "${sudo_cmd[@]}" tee "$source_entries" >/dev/null
+  lists_stale=true
+fi
+
+if [ ${#missing[@]} -gt 0 ] || $lists_stale; then
+  "${sudo_cmd[@]}" apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Debian builds no SQLite for MinGW-w64: the Windows build compiles Debian's
+# own source package, unpacked once into this cache outside the clone (every
+# clone shares it; remove the folder to fetch it again). cmake/SQLiteForWindows.cmake
+# looks in the same place.
+sqlite_source=${XDG_CACHE_HOME:-$HOME/.cache}/tavrel-isp/sqlite3-source
+if [ ! -f "$sqlite_source/debian/changelog" ]; then
+  mkdir -p "$(dirname "$sqlite_source")"
+  fetch=$(mktemp -d "$sqlite_source.fetch.XXXXXX")
+  trap 'rm -rf "$fetch"' EXIT
+  # A list fetched before the source entries existed knows no source package.
+  if ! (cd "$fetch" && apt-get source -qq sqlite3 >/dev/null); then
+    "${sudo_cmd[@]}" apt-get update -qq
+    (cd "$fetch" && apt-get source -qq sqlite3 >/dev/null)
+  fi
+  unpacked=("$fetch"/sqlite3-*/)
+  if [ ${#unpacked[@]} -ne 1 ] || [ ! -f "${unpacked[0]}/debian/changelog" ]; then
+    echo "apt-get source sqlite3 left no unpacked source in $fetch" >&2
+    exit 1
+  fi
+  rm -rf "$sqlite_source"
+  mv "${unpacked[0]}" "$sqlite_source"
+  echo "SQLite's Debian source: $sqlite_source" >&2
+fi

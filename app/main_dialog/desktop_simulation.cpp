@@ -1,6 +1,8 @@
 #include "app/main_dialog/desktop_simulation.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +13,16 @@
 namespace app {
 namespace {
 
+// The temporary folder is shared by all users on Linux, so the folder name
+// carries the user's id; on Windows the temporary folder is the user's own.
+std::string simulationFolderName() {
+#ifdef _WIN32
+  return "tavrel-simulation";
+#else
+  return "tavrel-simulation-" + std::to_string(::getuid());
+#endif
+}
+
 // Writes the demo image into a folder of this user under the temporary
 // folder; its path, or empty with `error` set.
 std::string writeDemoImage(const std::string& chipName, std::string& error) {
@@ -20,7 +32,7 @@ std::string writeDemoImage(const std::string& chipName, std::string& error) {
   if (!image) return "";
   std::error_code failure;
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path(failure) / ("tavrel-simulation-" + std::to_string(::getuid()));
+      std::filesystem::temp_directory_path(failure) / simulationFolderName();
   std::filesystem::create_directories(folder, failure);
   const std::filesystem::path path = folder / image->suggestedFileName;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);

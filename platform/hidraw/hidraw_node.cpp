@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/sysfs/sysfs_reader.h"
+#include "platform/text/hex_number.h"
 
 namespace platform {
 namespace {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/http/http_failures.h"
+#include "platform/http/system_http_transport.h"
 
 namespace platform {
 namespace {
@@ -94,6 +95,10 @@ HttpAnswer CurlHttpTransport::postForm(const std::string& url, const FormFields&
   }
   answer.ok = true;
   return answer;
+}
+
+std::unique_ptr<HttpTransport> makeSystemHttpTransport(HttpLimits limits) {
+  return std::make_unique<CurlHttpTransport>(limits);
 }
 
 }  // namespace platform

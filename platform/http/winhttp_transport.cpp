@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/http/http_failures.h"
+#include "platform/http/system_http_transport.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {
@@ -137,6 +138,10 @@ HttpAnswer WinHttpTransport::postForm(const std::string& url, const FormFields& 
   }
   answer.ok = true;
   return answer;
+}
+
+std::unique_ptr<HttpTransport> makeSystemHttpTransport(HttpLimits limits) {
+  return std::make_unique<WinHttpTransport>(limits);
 }
 
 }  // namespace platform

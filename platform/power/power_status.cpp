@@ -39,6 +39,4 @@ AcLineStatus acLineStatus(const std::filesystem::path& sysfsRoot) {
   return queryAcLineStatus(sysfsRoot).value_or(AcLineStatus::Unknown);
 }
 
-AcLineStatus acLineStatus() { return acLineStatus(systemRoots().sysfs); }
-
 }  // namespace platform

@@ -24,7 +24,4 @@ std::optional<std::vector<uint8_t>> readBinaryAttribute(const std::filesystem::p
 // KEY=VALUE lines (a uevent file); lines without "=" are skipped.
 std::map<std::string, std::string> parseKeyValueLines(std::string_view text);
 
-// A hexadecimal number of 1 to maxDigits digits and nothing else.
-std::optional<uint32_t> parseHex(std::string_view text, std::size_t maxDigits);
-
 }  // namespace platform

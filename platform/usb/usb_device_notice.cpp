@@ -5,7 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "platform/sysfs/sysfs_reader.h"
+#include "platform/text/hex_number.h"
 
 namespace platform {
 namespace {

@@ -1,11 +1,13 @@
-// Arrival and removal of USB devices, read from the kernel's uevent messages.
+// Arrival and removal of USB devices, read on Linux from the kernel's uevent
+// messages (on Windows the system names them itself:
+// platform/windows/device_change_notice.h).
 //
 // Each notice names the device interface the way Windows names members of
 // the USB device interface class:
 //   \\?\USB#VID_0C45&PID_7300#1-1.4#{a5dcbf10-6530-11d2-901f-00c04fb951ed}
-// where the instance part is the kernel's name for the device (bus and port
-// path), the same in the arrival and the removal of one device. Only whole
-// devices are reported, not their interfaces, as on Windows.
+// where on Linux the instance part is the kernel's name for the device (bus
+// and port path), the same in the arrival and the removal of one device.
+// Only whole devices are reported, not their interfaces, as on Windows.
 #pragma once
 
 #include <cstdint>

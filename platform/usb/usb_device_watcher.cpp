@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/posix/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -20,6 +22,19 @@ std::string systemError(const char* what) {
 }
 
 }  // namespace
+
+struct UsbDeviceWatcher::Source {
+  UniqueFd socket;
+  UniqueFd wake;  // an eventfd that stop() signals
+
+  void receive(const Listener& listener) const;
+};
+
+UsbDeviceWatcher::UsbDeviceWatcher() = default;
+
+UsbDeviceWatcher::~UsbDeviceWatcher() {
+  stop();
+}
 
 bool UsbDeviceWatcher::start(Listener listener, std::string& error) {
   if (running()) return true;
@@ -42,27 +57,25 @@ bool UsbDeviceWatcher::start(Listener listener, std::string& error) {
     return false;
   }
   listener_ = std::move(listener);
-  socket_ = std::move(socket);
-  wake_ = std::move(wake);
-  thread_ = std::thread([this] { run(); });
+  source_ = std::make_unique<Source>(Source{std::move(socket), std::move(wake)});
+  thread_ = std::thread([this] { source_->receive(listener_); });
   return true;
 }
 
 void UsbDeviceWatcher::stop() {
   if (!running()) return;
   const uint64_t one = 1;
-  while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {
+  while (::write(source_->wake.get(), &one, sizeof one) < 0 && errno == EINTR) {
   }
   thread_.join();
-  socket_.reset();
-  wake_.reset();
+  source_.reset();
   listener_ = nullptr;
 }
 
-void UsbDeviceWatcher::run() {
+void UsbDeviceWatcher::Source::receive(const Listener& listener) const {
   std::array<char, kReceiveBuffer> buffer;
   for (;;) {
-    std::array<pollfd, 2> entries{{{socket_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}}};
+    std::array<pollfd, 2> entries{{{socket.get(), POLLIN, 0}, {wake.get(), POLLIN, 0}}};
     if (::poll(entries.data(), entries.size(), -1) < 0) {
       if (errno == EINTR) continue;
       return;
@@ -76,7 +89,7 @@ void UsbDeviceWatcher::run() {
     message.msg_namelen = sizeof sender;
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    const ssize_t got = ::recvmsg(socket_.get(), &message, 0);
+    const ssize_t got = ::recvmsg(socket.get(), &message, 0);
     if (got < 0) {
       // ENOBUFS: the kernel dropped events while we were busy; go on.
       if (errno == EINTR || errno == EAGAIN || errno == ENOBUFS) continue;
@@ -85,7 +98,7 @@ void UsbDeviceWatcher::run() {
     if ((message.msg_flags & MSG_TRUNC) != 0) continue;
     const auto notice = usbNoticeFromDatagram(
         std::span<const char>(buffer.data(), static_cast<std::size_t>(got)), sender.nl_pid);
-    if (notice) listener_(*notice);
+    if (notice) listener(*notice);
   }
 }
 

@@ -1,12 +1,13 @@
-// Watches USB devices arrive and leave, on a thread of its own that listens
-// on the kernel's uevent netlink socket.
+// Watches USB devices arrive and leave, on a thread of its own: on Linux it
+// listens on the kernel's uevent netlink socket, on Windows a message-only
+// window receives the device notices of the USB device interface class.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
-#include "platform/posix/unique_fd.h"
 #include "platform/usb/usb_device_notice.h"
 
 namespace platform {
@@ -16,13 +17,14 @@ class UsbDeviceWatcher {
   // Called on the watcher's thread for each arrival and removal.
   using Listener = std::function<void(const UsbDeviceNotice&)>;
 
-  UsbDeviceWatcher() = default;
+  UsbDeviceWatcher();
   UsbDeviceWatcher(const UsbDeviceWatcher&) = delete;
   UsbDeviceWatcher& operator=(const UsbDeviceWatcher&) = delete;
-  ~UsbDeviceWatcher() { stop(); }
+  ~UsbDeviceWatcher();
 
-  // Opens the socket and starts the thread. On failure answers false and
-  // leaves a message in `error` that names the socket and the reason.
+  // Opens the system's source of notices and starts the thread. On failure
+  // answers false and leaves a message in `error` that names the source and
+  // the reason.
   bool start(Listener listener, std::string& error);
 
   // Wakes the thread and waits for it to end; no listener call runs after
@@ -32,11 +34,12 @@ class UsbDeviceWatcher {
   bool running() const { return thread_.joinable(); }
 
  private:
-  void run();
+  // The source of notices and the way to wake its thread, in the system's
+  // own form.
+  struct Source;
 
   Listener listener_;
-  UniqueFd socket_;
-  UniqueFd wake_;  // an eventfd that stop() signals
+  std::unique_ptr<Source> source_;
   std::thread thread_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/sysfs/sysfs_reader.h"
 #include "platform/system_roots/system_roots.h"
+#include "platform/text/hex_number.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,7 @@
 #include "station/sfcs/sfcs.h"
 
 #include "app/settings.h"
-#include "platform/http/curl_http_transport.h"
+#include "platform/http/system_http_transport.h"
 #include "station/sfcs/barcode_check.h"
 #include "station/sfcs/debugger_output.h"
 #include "station/sfcs/defect_table.h"
@@ -55,7 +55,7 @@ std::vector<std::string> splitAnswer(const std::string& answer) {
 
 }  // namespace
 
-CSFCS::CSFCS() : CSFCS(std::make_unique<platform::CurlHttpTransport>()) {}
+CSFCS::CSFCS() : CSFCS(platform::makeSystemHttpTransport()) {}
 
 CSFCS::CSFCS(std::unique_ptr<platform::HttpTransport> transport)
     : transport_(std::move(transport)) {

@@ -24,7 +24,7 @@ namespace station {
 // CSFCS: the shop-floor-control service's client (its historical name).
 class CSFCS {
  public:
-  // With the libcurl transport and the service's time limits.
+  // With the system's transport (libcurl, or WinHTTP on Windows) and the service's time limits.
   CSFCS();
   explicit CSFCS(std::unique_ptr<platform::HttpTransport> transport);
 

@@ -2,8 +2,10 @@
 // journal each on the same file (flash --parallel's children). No row may
 // be lost, and no writer may fail for the other's lock.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <set>
@@ -54,6 +56,7 @@ TEST(JournalConcurrency, ThreadsSharingOneJournalLoseNothing) {
   expectEveryRow(*journal);
 }
 
+#ifndef _WIN32  // the writers are forked children
 TEST(JournalConcurrency, ProcessesWritingOneFileLoseNothing) {
   test_support::TemporaryFolder folder;
   const std::string path = folder.file("Results.db");
@@ -78,6 +81,7 @@ TEST(JournalConcurrency, ProcessesWritingOneFileLoseNothing) {
   }
   expectEveryRow(*openJournal(path));
 }
+#endif
 
 }  // namespace
 }  // namespace journal_test
