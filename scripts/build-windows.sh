@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds tavrel-isp.exe for 64-bit Windows with MinGW-w64 (build-windows,
-# optimised) and zips it with its README:
+# Cross-builds tavrel-isp.exe and the station, KorvelDIRuriveTool.exe, for
+# 64-bit Windows with MinGW-w64 (build-windows, optimised) and zips them with
+# their README and the example settings file:
 #   build-windows/tavrel-isp-VERSION-windows-x64.zip
 # With --tests it builds instead, without optimisation (a quicker build for
-# CI), tavrel-isp.exe and the engine, image and simulator tests that
-# scripts/run-windows-tests.sh runs under Wine (build-windows-tests). The
-# desktop program stays Linux-only (Debian has no Qt for MinGW).
+# CI), both programs and the tests that scripts/run-windows-tests.sh runs
+# under Wine (build-windows-tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,19 +25,19 @@ if [ "${1:-}" = "--tests" ]; then
 fi
 
 configure build-windows Release
-cmake --build build-windows -j"$(nproc)" --target tavrel-isp
+cmake --build build-windows -j"$(nproc)" --target tavrel-isp KorvelDIRuriveTool
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
 staging=build-windows/zip/tavrel-isp-$version-windows-x64
 rm -rf build-windows/zip
 mkdir -p "$staging"
-cp build-windows/cli/tavrel-isp.exe "$staging/"
-x86_64-w64-mingw32-strip "$staging/tavrel-isp.exe"
+cp build-windows/cli/tavrel-isp.exe build-windows/win32/KorvelDIRuriveTool.exe "$staging/"
+x86_64-w64-mingw32-strip "$staging/tavrel-isp.exe" "$staging/KorvelDIRuriveTool.exe"
 # Windows' own editors want CR LF line ends.
 sed 's/$/\r/' packaging/windows/README-Windows.txt >"$staging/README.txt"
 {
-  echo "; Config.ini for tavrel-isp.exe: keep it beside tavrel-isp.exe (or give --config FILE)."
-  echo "; Image file names are relative to its folder."
+  echo "; Config.ini for tavrel-isp.exe and KorvelDIRuriveTool.exe: keep it beside them"
+  echo "; (or give --config FILE). Image file names are relative to its folder."
   sed -n '/^\[SETTING\]/,$p' packaging/Config.ini.example
 } | sed 's/$/\r/' >"$staging/Config.ini.example"
 zip_file=$PWD/build-windows/tavrel-isp-$version-windows-x64.zip

@@ -19,6 +19,7 @@ declare -A allowed=(
   [station]="app isp image devio diag sim platform"
   [cli]="app isp/snxisp.h"
   [gui]="station app isp image devio diag sim platform"
+  [win32]="station app isp image devio diag sim platform"
 )
 
 status=0
@@ -35,14 +36,15 @@ for folder in "${!allowed[@]}"; do
       status=1
     fi
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[a-z_]+/' "$folder" \
-             --include='*.h' --include='*.cpp' --include='*.c' --include='*.in' || true)
+             --include='*.h' --include='*.cpp' --include='*.c' --include='*.in' \
+             --include='*.inc' --include='*.rc' || true)
 done
 
 # Qt stays in the desktop program's folder (and its tests and benchmarks).
 while IFS= read -r found; do
   echo "$found: Qt outside gui/" >&2
   status=1
-done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' platform image diag isp sim devio app station cli \
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+<Q' platform image diag isp sim devio app station cli win32 \
            --include='*.h' --include='*.cpp' || true)
 
 if [ "$status" -eq 0 ]; then

@@ -27,6 +27,7 @@ packages=(
   g++-mingw-w64-x86-64-posix zip  # the Windows build: scripts/build-windows.sh
   tcl  # its SQLite: the generators of the one-file sqlite3.c are Tcl scripts
   wine64  # its tests: scripts/run-windows-tests.sh
+  xvfb  # a private X display for the Windows station's windows under Wine
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program icon (a keyboard with an arrow into it) as res/tavrel.png.
+"""Draws the program icon (a keyboard with an arrow into it) as res/tavrel.png,
+and the same picture as res/tavrel.ico for the Windows programs (an icon file
+that holds the PNG, as Windows reads them since Vista).
 
 Run again after changing the drawing; the PNG is generated, never hand-edited.
 """
@@ -37,12 +39,21 @@ def png(pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def ico(png_data):
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 0, 0, 1, 32, len(png_data), 6 + 16)
+    return header + entry + png_data
+
+
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "res/tavrel.png"
+    picture = png(draw())
     with open(out, "wb") as f:
-        f.write(png(draw()))
+        f.write(picture)
+    with open(out[:-len(".png")] + ".ico", "wb") as f:
+        f.write(ico(picture))

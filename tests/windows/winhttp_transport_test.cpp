@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "http_request_reading.h"
+
 namespace {
 
 // Serves one connection with a canned answer (none: it keeps the
@@ -18,15 +20,7 @@ namespace {
 class OneAnswerService {
  public:
   explicit OneAnswerService(std::string answer) : answer_(std::move(answer)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    ::listen(listener_, 1);
+    listener_ = win32test::listenOnLoopback(port_);
     server_ = std::thread([this] { serve(); });
   }
   ~OneAnswerService() {
@@ -43,20 +37,7 @@ class OneAnswerService {
   void serve() {
     const SOCKET connection = ::accept(listener_, nullptr, nullptr);
     if (connection == INVALID_SOCKET) return;
-    char chunk[4096];
-    // The request's head and its body of Content-Length bytes.
-    while (true) {
-      const std::size_t headEnd = request_.find("\r\n\r\n");
-      if (headEnd != std::string::npos) {
-        const std::size_t lengthAt = request_.find("Content-Length: ");
-        const std::size_t length =
-            lengthAt == std::string::npos ? 0 : std::stoul(request_.substr(lengthAt + 16));
-        if (request_.size() >= headEnd + 4 + length) break;
-      }
-      const int got = ::recv(connection, chunk, sizeof chunk, 0);
-      if (got <= 0) break;
-      request_.append(chunk, static_cast<std::size_t>(got));
-    }
+    request_ = win32test::readHttpRequest(connection);
     if (answer_.empty()) {
       while (!done_) ::Sleep(10);
     } else {

@@ -1,0 +1,108 @@
+// KorvelDIRuriveTool.exe: the station on Windows, over the same session as
+// the Qt program, with the same options and exit statuses.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+// clang-format on
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/main_dialog/desktop_launch.h"
+#include "diag/product_version.h"
+#include "platform/windows/windows_text.h"
+#include "win32/main_window.h"
+
+namespace {
+
+// Ends the process at once: no clean-up pass, and nothing that a run still
+// going could trip over.
+[[noreturn]] void endProcessNow(int code) {
+  std::fflush(nullptr);
+  ExitProcess(static_cast<UINT>(code));
+}
+
+// The arguments as UTF-8, whatever the system's code page.
+std::vector<std::string> commandLine() {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  for (int index = 0; index < count; ++index)
+    arguments.push_back(platform::wideToUtf8(wide[index]));
+  LocalFree(wide);
+  return arguments;
+}
+
+// A program without a console of its own prints --help and --version into
+// the console it was started from, if any.
+void useParentConsole() {
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  std::FILE* ignored = nullptr;
+  ignored = std::freopen("CONOUT$", "w", stdout);
+  ignored = std::freopen("CONOUT$", "w", stderr);
+  static_cast<void>(ignored);
+}
+
+void showError(const std::string& caption, const std::string& text) {
+  MessageBoxW(nullptr, platform::utf8ToWide(text).c_str(), platform::utf8ToWide(caption).c_str(),
+              MB_OK | MB_ICONERROR);
+}
+
+int runMessageLoop(winui::MainWindow& window) {
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // The station's keys come first, before any dialog's own key handling.
+    if (message.message == WM_KEYDOWN && window.filterKey(message)) continue;
+    if (IsDialogMessageW(window.handle(), &message) ||
+        IsDialogMessageW(window.traceWindow(), &message)) {
+      continue;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return window.exitCode();
+}
+
+}  // namespace
+
+int main() {
+  useParentConsole();
+  const std::vector<std::string> arguments = commandLine();
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  app::DesktopOptions options;
+  if (const auto status =
+          app::readDesktopOptions(static_cast<int>(argv.size()), argv.data(), options))
+    return *status;
+
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS |
+                                                                        ICC_LISTVIEW_CLASSES |
+                                                                        ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  const std::string name =
+      std::filesystem::path(platform::utf8ToWide(arguments.at(0))).stem().string();
+  std::string error;
+  auto launch = app::launchDesktop(options, {name, diag::productVersion()}, error);
+  if (!launch) {
+    showError(name, error);
+    return app::kDesktopUsageStatus;
+  }
+  app::StationSection& station = launch->start.settings.settings.station;
+  if (station.slots > 1) {
+    showError(name, "Gang mode ([Station] Slots=" + std::to_string(station.slots) +
+                        ") is not available in the Windows station yet: it runs one keyboard. "
+                        "Use the Linux station for gang mode.");
+    station.slots = 1;
+  }
+
+  winui::MainWindow window(launch->start, endProcessNow);
+  window.initialise();
+  ShowWindow(window.handle(), SW_SHOW);
+  // Only the Exit command ends the window; should the loop end otherwise
+  // (the session ending), end with the same code and no clean-up.
+  endProcessNow(runMessageLoop(window));
+}
