@@ -32,10 +32,8 @@ InterruptGuard guardAgainstInterrupts(FlashSession& session) {
       [&session] {
         std::fprintf(stderr,
                      "\ntavrel-isp flash: stopped during the update; flash the keyboard again.\n");
-#ifdef SNX_HAVE_JOURNAL
         if (session.journal)
           session.journal->recordStoppedRun(runDeviceOutcomes(), session.keyboards);
-#endif
         saveTraceIfAsked(session);
         std::fflush(nullptr);
         ::_exit(kExitInterrupted);
@@ -92,9 +90,7 @@ CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options) {
       ->excludes(record)
       ->excludes(replay);
   replay->excludes("--simulate");
-#ifdef SNX_HAVE_JOURNAL
   addJournalOptions(*command, options.journal);
-#endif
   return command;
 }
 

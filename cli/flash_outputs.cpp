@@ -37,8 +37,7 @@ void judgeReplay(FlashSession& session) {
 
 }  // namespace
 
-bool openFlashJournal([[maybe_unused]] FlashSession& session) {
-#ifdef SNX_HAVE_JOURNAL
+bool openFlashJournal(FlashSession& session) {
   const FlashOptions& options = session.options;
   if (options.journal.off) return true;
   const std::string path = journalPath(options.journal);
@@ -49,12 +48,10 @@ bool openFlashJournal([[maybe_unused]] FlashSession& session) {
                         error + "; --journal FILE names another, --no-journal flashes without one");
   }
   session.report.journal = JournalOutcome{path, 0, ""};
-#endif
   return true;
 }
 
-void journalFlashRun([[maybe_unused]] FlashSession& session) {
-#ifdef SNX_HAVE_JOURNAL
+void journalFlashRun(FlashSession& session) {
   if (!session.journal) return;
   FlashReport& report = session.report;
   const std::string error = session.journal->recordRun(report.devices, report.journal->rows);
@@ -62,7 +59,6 @@ void journalFlashRun([[maybe_unused]] FlashSession& session) {
   report.journal->error = error;
   if (report.message.empty()) report.message = error;
   failIfPassed(report, kExitJournal);
-#endif
 }
 
 void saveTraceIfAsked(FlashSession& session) {

@@ -17,9 +17,7 @@ namespace {
 // the run has reached gets its label once, in order, even when a fast run
 // (the virtual clock) reached it between two looks.
 void noteDeviceProgress(FlashSession& session, int32_t& labelled) {
-#ifdef SNX_HAVE_JOURNAL
   if (session.journal) session.journal->notice(SnxISP_GetRunDeviceCount());
-#endif
   const auto keyboards = static_cast<int32_t>(session.keyboards.size());
   if (keyboards < 2) return;
   const int32_t reached = std::min(SnxISP_GetRunDeviceCount(), keyboards - 1);
@@ -106,17 +104,13 @@ void runFlashUpdate(FlashSession& session) {
                         session.password, target.settings.setting.checkIspProcessStatusDelayMs});
 
   app::clearRunTrace();
-#ifdef SNX_HAVE_JOURNAL
   if (session.journal) session.journal->runStarts();
-#endif
   controller.OnUpdateFW();
   if (!controller.busy()) {
     explainFailedStart(session, controller.startFailureCode());
     return;
   }
-#ifdef SNX_HAVE_JOURNAL
   if (session.journal) session.journal->runStarted(controller.checksumText());
-#endif
   if (!controller.checksumText().empty()) session.display.note(controller.checksumText());
   session.report.imageChecksum = SnxISP_GetSN8CheckSum();
   pollUntilDone(session, controller, timer);

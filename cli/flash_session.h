@@ -16,9 +16,7 @@
 #include "cli/target_options.h"
 #include "isp/snxisp.h"
 
-#ifdef SNX_HAVE_JOURNAL
 #include "cli/flash_journal.h"
-#endif
 
 namespace cli {
 
@@ -44,9 +42,7 @@ struct FlashSession {
   std::string password;
   std::vector<std::string> keyboards;
   app::KeyboardBackends backends;
-#ifdef SNX_HAVE_JOURNAL
   std::unique_ptr<FlashJournal> journal;
-#endif
 };
 
 }  // namespace cli

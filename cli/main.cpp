@@ -10,9 +10,7 @@
 #include "cli/flash_command.h"
 #include "cli/flash_report.h"
 #include "cli/info_commands.h"
-#ifdef SNX_HAVE_JOURNAL
 #include "cli/results_command.h"
-#endif
 
 namespace {
 
@@ -49,9 +47,7 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   cli::UdevRuleOptions udevRule;
 #endif
-#ifdef SNX_HAVE_JOURNAL
   cli::ResultsOptions results;
-#endif
   // Each command and what runs it once it was parsed.
   const std::vector<std::pair<CLI::App*, std::function<int()>>> commands = {
       {cli::addFlashCommand(app, flash), [&] { return cli::runFlash(flash); }},
@@ -65,10 +61,8 @@ int main(int argc, char** argv) {
       {cli::addUdevRuleCommand(app, udevRule), [&] { return cli::runUdevRule(udevRule); }},
 #endif
       {cli::addChipsCommand(app), [] { return cli::runChips(); }},
-#ifdef SNX_HAVE_JOURNAL
       // No journal on Windows yet.
       {cli::addResultsCommand(app, results), [&] { return cli::runResults(results); }},
-#endif
   };
   const CLI::App* flashCommand = commands.front().first;
   flash.commandLine.assign(argv, argv + argc);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# tavrel-isp.exe end to end under Wine (WINEPREFIX as the caller set it):
+# tavrel-isp.exe end to end under Wine (WINEPREFIX as the caller set it),
+# its results journal included:
 #   simulated_flash_test.sh WINE TAVREL_ISP_EXE SNX_DEMO_IMAGE_EXE VERSION
 set -euo pipefail
 wine=$1
@@ -56,5 +57,10 @@ run settings
 check "settings names Config.ini beside tavrel-isp.exe" grep -q 'Config.ini' out.txt
 run flash --simulate --virtual-clock --quiet
 check "a flash with chip and image from Config.ini passes" test "$(status)" = 0
+
+# The results journal beside the executable: the flash above is its one row.
+run results --json
+check "results lists the flash's row from Results.db beside tavrel-isp.exe" \
+  test "$(grep -o '"verdict":"PASS"' out.txt | wc -l)" = 1
 
 end_checks "tavrel-isp.exe"
