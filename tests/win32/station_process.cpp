@@ -60,6 +60,13 @@ std::string pathText(const std::wstring& path) {
   return platform::wideToUtf8(path);
 }
 
+StationProcess startSimulatedStation(const test_support::TemporaryFolder& folder,
+                                     const std::string& settings) {
+  test_support::writeBytes(folder.file("Config.ini"), settings);
+  return StationProcess({"--config", pathText(folder.fsPath().wstring() + L"\\Config.ini"),
+                         "--simulate", "--virtual-clock"});
+}
+
 StationProcess::StationProcess(const std::vector<std::string>& arguments) {
   std::wstring commandLine = quoted(platform::wideToUtf8(programPath().wstring()));
   for (const std::string& argument : arguments) commandLine += L" " + quoted(argument);

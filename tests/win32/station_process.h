@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
+
 namespace win32test {
 
 class StationProcess {
@@ -45,5 +47,10 @@ class StationProcess {
 
 // UTF-8 text of a path as the program's command line takes it.
 std::string pathText(const std::wstring& path);
+
+// The program on the simulated keyboard and the virtual clock, with
+// `settings` as Config.ini in `folder`.
+StationProcess startSimulatedStation(const test_support::TemporaryFolder& folder,
+                                     const std::string& settings);
 
 }  // namespace win32test

@@ -36,10 +36,7 @@ class StationWindow : public ::testing::Test {
  protected:
   // The program on the simulated keyboard and the virtual clock, with these settings.
   StationProcess start(const std::string& settings) {
-    test_support::writeBytes(folder_.file("Config.ini"), settings);
-    return StationProcess({"--config",
-                           win32test::pathText(folder_.fsPath().wstring() + L"\\Config.ini"),
-                           "--simulate", "--virtual-clock"});
+    return win32test::startSimulatedStation(folder_, settings);
   }
 
   static bool verdictShown(const StationProcess& station) {

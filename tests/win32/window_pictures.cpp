@@ -56,10 +56,7 @@ std::string settings(const std::string& settingLines) {
 }
 
 StationProcess start(const test_support::TemporaryFolder& folder, const std::string& settingLines) {
-  test_support::writeBytes(folder.file("Config.ini"), settings(settingLines));
-  return StationProcess({"--config",
-                         win32test::pathText(folder.fsPath().wstring() + L"\\Config.ini"),
-                         "--simulate", "--virtual-clock"});
+  return win32test::startSimulatedStation(folder, settings(settingLines));
 }
 
 }  // namespace
