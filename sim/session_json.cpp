@@ -207,6 +207,37 @@ class Reader {
   std::string& error_;
 };
 
+// The library's SAX parser reports where the text failed, which its exceptions other than
+// parse errors leave out.
+class FailurePlace : public json::json_sax_t {
+ public:
+  std::size_t place = 0;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception&) override {
+    place = position;
+    return false;
+  }
+};
+
+std::string placeOfFailure(std::string_view text) {
+  FailurePlace sax;
+  json::sax_parse(text, &sax);
+  return sax.place == 0 ? "" : " at byte " + std::to_string(sax.place);
+}
+
 }  // namespace
 
 std::string sessionToJson(const Session& session) {
@@ -235,6 +266,10 @@ std::optional<Session> sessionFromJson(std::string_view text, std::string& error
     root = json::parse(text);
   } catch (const json::parse_error& failure) {
     error = failure.what();  // names the position and what was expected there
+    return std::nullopt;
+  } catch (const json::exception& failure) {
+    // A number out of range (1e400) is no parse error to the library and its text has no place.
+    error = std::string(failure.what()) + placeOfFailure(text);
     return std::nullopt;
   }
   Reader reader(error);

@@ -84,6 +84,8 @@ std::optional<Session> sessionFromJson(std::string_view json, std::string& error
 // File forms; errors name the file and say what went wrong. A new file is
 // created for the user alone (mode 0600).
 bool writeSessionFile(const std::string& path, const Session& session, std::string& error);
+// Reads a regular file of at most kSessionFileLimit bytes.
+inline constexpr std::size_t kSessionFileLimit = 16 * 1024 * 1024;
 std::optional<Session> readSessionFile(const std::string& path, std::string& error);
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 // The transcript of transfers, the session snapshot and their JSON form.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -84,6 +85,55 @@ TEST_F(SimTranscript, SessionFileRoundTripsAndBadFilesAreNamed) {
   std::filesystem::remove_all(folder);
 }
 
+TEST_F(SimTranscript, ARecordIsForTheUserAloneAndNeverWrittenThroughALink) {
+  const auto folder = std::filesystem::path(::testing::TempDir()) / "sim-record-modes";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const sim::Session session = backend_.session();
+  std::string error;
+
+  const std::string existing = (folder / "existing.json").string();
+  std::ofstream(existing) << "old";
+  ASSERT_EQ(::chmod(existing.c_str(), 0644), 0);
+  ASSERT_TRUE(sim::writeSessionFile(existing, session, error)) << error;
+  struct stat status {};
+  ASSERT_EQ(::stat(existing.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  const std::filesystem::path victim = folder / "victim.txt";
+  std::ofstream(victim) << "keep";
+  std::filesystem::create_symlink(victim, folder / "planted.json");
+  EXPECT_FALSE(sim::writeSessionFile((folder / "planted.json").string(), session, error));
+  EXPECT_NE(error.find("planted.json\": it is a symbolic link"), std::string::npos) << error;
+  std::ifstream kept(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+  std::filesystem::remove_all(folder);
+}
+
+TEST(SimSessionFile, OnlyARegularFileOfARecordsSizeIsRead) {
+  const auto folder = std::filesystem::path(::testing::TempDir()) / "sim-record-reads";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string fifo = (folder / "pipe.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Sparse: the size is there without the disk space or the memory.
+  const std::string huge = (folder / "huge.json").string();
+  std::ofstream(huge).close();
+  std::filesystem::resize_file(huge, sim::kSessionFileLimit + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, "it is not a regular file"},
+      {folder.string(), "it is not a regular file"},
+      {huge, "is larger than a session record can be"},
+  };
+  for (const auto& [path, reason] : cases) {
+    std::string error;
+    EXPECT_FALSE(sim::readSessionFile(path, error)) << path;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find(reason), std::string::npos) << error;
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(SimSessionJson, MalformedTextIsRefusedWithTheField) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "syntax error"},
@@ -91,6 +141,8 @@ TEST(SimSessionJson, MalformedTextIsRefusedWithTheField) {
       {"[1, 2]", "not a JSON object"},
       {"{\"format\": \"other\", \"version\": 1}", "format \"other\""},
       {"{\"format\": \"simulated-keyboard-session\", \"version\": 1.5}", "whole number"},
+      {"{\"format\": \"simulated-keyboard-session\", \"version\": 1e400}",
+       "number overflow parsing '1e400' at byte 57"},
       {"{\"format\": \"simulated-keyboard-session\", \"version\": 1, \"transfers\": "
        "[{\"time_ns\": 0, \"path\": \"p\", \"direction\": \"up\", \"accepted\": true, \"bytes\": "
        "\"00\"}], \"devices\": []}",
