@@ -224,4 +224,13 @@ platform::ProfileWriteResult writeDebugWindowRect(const WindowRect& rect, const 
   return {};
 }
 
+std::optional<std::string> pollPeriodOutOfRange(const Settings& settings, const std::string& path) {
+  const int32_t period = settings.setting.checkIspProcessStatusDelayMs;
+  if (period >= kShortestPollPeriodMs && period <= kLongestPollPeriodMs) return std::nullopt;
+  return "[SETTING] Delay_CheckISPProcessStatus in " + path + " reads as " +
+         std::to_string(period) + " ms, outside " + std::to_string(kShortestPollPeriodMs) + " to " +
+         std::to_string(kLongestPollPeriodMs) + "; give the poll period in milliseconds (" +
+         std::to_string(SettingSection{}.checkIspProcessStatusDelayMs) + " by default)";
+}
+
 }  // namespace app

@@ -108,6 +108,13 @@ struct SettingLine {
 };
 std::vector<SettingLine> listSettings(const Settings& settings);
 
+// The update page's poll period is 1 to 60000 ms: outside it a value typed wrong (or one past
+// the integer range, which the settings' integer reading wraps) would poll without pause or
+// leave the run at 0 % for days. A message naming the key and the file when it is outside.
+inline constexpr int32_t kShortestPollPeriodMs = 1;
+inline constexpr int32_t kLongestPollPeriodMs = 60000;
+std::optional<std::string> pollPeriodOutOfRange(const Settings& settings, const std::string& path);
+
 // The image file and the boot page file as full paths (empty when no image
 // file is set); names are taken relative to the program folder.
 std::string imagePath(const Settings& settings);

@@ -61,6 +61,8 @@ bool resolveFlashInputs(FlashSession& session) {
   std::string error;
   const auto target = resolveTarget(session.options.target, error);
   if (!target) return session.fail("settings", kExitUsage, error);
+  if (const auto outOfRange = app::pollPeriodOutOfRange(target->settings, target->settingsPath))
+    return session.fail("settings", kExitUsage, *outOfRange);
   session.target = *target;
   session.report.chip = session.target.chipName;
   return resolveChip(session) && resolveImage(session) && resolvePassword(session);

@@ -75,7 +75,7 @@ bool MainDialog::OnInitDialog() {
   page_.OnInitDialog(settings_);
   page_.setDevice(gParam.VID, gParam.PID);
   page_.setPassword(settings_.setting.ispPassword);
-  page_.setPollPeriod(settings_.setting.checkIspProcessStatusDelayMs);
+  page_.setPollPeriod(pollPeriod());
 
   if (settingsFileExists_) loadFromSettingsFile();
   view_.showShopFloorMode(enableSfc_);
@@ -110,6 +110,15 @@ void MainDialog::loadFromSettingsFile() {
   station_.loadShopFloorSettings(settings_, settingsPath_);
   barcodeLength_ = settings_.setting.barcodeLength;
   enableSfc_ = settings_.shopFloorControl.enableSfc;
+}
+
+// A period outside its range is traced and the default taken: the station still runs.
+int MainDialog::pollPeriod() const {
+  const auto outOfRange = pollPeriodOutOfRange(settings_, settingsPath_);
+  if (!outOfRange) return settings_.setting.checkIspProcessStatusDelayMs;
+  diag::PrintDebugMessage(0, "%s; %d ms is used", outOfRange->c_str(),
+                          SettingSection{}.checkIspProcessStatusDelayMs);
+  return SettingSection{}.checkIspProcessStatusDelayMs;
 }
 
 void MainDialog::applySimulation() {

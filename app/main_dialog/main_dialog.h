@@ -102,6 +102,7 @@ class MainDialog {
  private:
   UpdatePageEvents pageEvents();
   void loadFromSettingsFile();
+  int pollPeriod() const;
   void applySimulation();
   int completeUpdate(uint8_t verdict);
 

@@ -64,8 +64,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"HexWithoutData", "SN32F24x", ":00000001FF\n", "", 5, "cannot load"},
         BadInput{"UnknownChipInSettings", "", "", "[SETTING]\nChipName=SN9X\n", 4, "'SN9X'"},
         BadInput{"BinarySettingsFile", "", "", std::string("\xFF\xFE\x00\x01[\x00", 6), 64, "ChipName"},
-        // A poll period that is no number reads as 0: the poll still runs.
-        BadInput{"PollPeriodNotANumber", "SN8F2251", "", "[SETTING]\nDelay_CheckISPProcessStatus=abc\n", 0,
+        // A poll period that is no number reads as 0; one past the integer range wraps to about
+        // 14 days. Neither would poll the run sensibly.
+        BadInput{"PollPeriodNotANumber", "SN8F2251", "", "[SETTING]\nDelay_CheckISPProcessStatus=abc\n", 64,
+                 "Delay_CheckISPProcessStatus in ", true},
+        BadInput{"PollPeriodPastTheIntegerRange", "SN8F2251", "",
+                 "[SETTING]\nDelay_CheckISPProcessStatus=99999999999\n", 64,
+                 "reads as 1215752191 ms, outside 1 to 60000", true},
+        BadInput{"PollPeriodOfAMinuteAndMore", "SN8F2251", "",
+                 "[SETTING]\nDelay_CheckISPProcessStatus=60001\n", 64, "outside 1 to 60000", true},
+        BadInput{"PollPeriodOfAMinute", "SN8F2251", "", "[SETTING]\nDelay_CheckISPProcessStatus=60000\n", 0,
                  "PASS", true}));
 
 }  // namespace

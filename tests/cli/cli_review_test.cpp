@@ -323,5 +323,24 @@ TEST_F(CliReview, AReplayServesARecordedSessionAndCatchesAChangedRequest) {
       << changed.standardError;
 }
 
+TEST_F(CliReview, AReplayOfAnythingButARecordStopsWithTheFileAndThePlace) {
+  const std::string outOfRange = folder_.file("out-of-range.json");
+  test_support::writeBytes(outOfRange,
+                           "{\"format\": \"simulated-keyboard-session\", \"version\": 1e400}");
+  const std::string fifo = folder_.file("pipe.json");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {outOfRange, "number overflow parsing '1e400' at byte 57"},
+      {fifo, "it is not a regular file"},
+  };
+  for (const auto& [record, reason] : cases) {
+    const ProcessResult result = runTavrelIsp({"flash", "--config", config(), "--chip", "SN8F2251",
+                                               "--replay", record, demoImage("SN8F2251")});
+    EXPECT_EQ(result.exitStatus, 64) << result.standardError;
+    EXPECT_NE(result.standardError.find(record), std::string::npos) << result.standardError;
+    EXPECT_NE(result.standardError.find(reason), std::string::npos) << result.standardError;
+  }
+}
+
 }  // namespace
 }  // namespace clitest

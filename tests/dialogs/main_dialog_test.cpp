@@ -44,6 +44,27 @@ TEST_F(MainDialogStartUp, WithoutSettingsUsesTheDefaultsAndEndsWithMinusOne) {
   EXPECT_EQ(view_.endedWith(), -1);
 }
 
+// The station still runs: a period outside 1 to 60000 ms is traced and the default taken.
+TEST_F(MainDialogStartUp, APollPeriodOutsideItsRangeIsTracedAndTheDefaultTaken) {
+  const std::pair<const char*, int> periods[] = {
+      {"99999999999", 100}, {"0", 100}, {"60000", 60000}};
+  for (const auto& [text, taken] : periods) {
+    writeSettings(std::string("[SETTING]\nDelay_CheckISPProcessStatus=") + text + "\n");
+    start();
+    EXPECT_EQ(dialog().page().target().pollPeriodMs, taken) << text;
+    const std::string said = "[SETTING] Delay_CheckISPProcessStatus in " + settingsFile() +
+                             " reads as " + std::to_string(static_cast<int32_t>(std::stoll(text))) +
+                             " ms, outside 1 to 60000";
+    const std::vector<std::string> lines = traceTexts();
+    const bool traced = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with(said);
+    });
+    EXPECT_EQ(traced, taken == 100) << text;
+    session().exit();
+    diag::processTrace().clear();
+  }
+}
+
 TEST_F(MainDialogStartUp, AnEmptyFileNameLeavesTheLabelEmptyAndThePageAtTheProgramFolder) {
   writeSettings("[SETTING]\nFileName=\nChipName=SN8F2251\nProjectName=Line 7\n");
   start();
