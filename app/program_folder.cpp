@@ -4,9 +4,11 @@
 #include <windows.h>
 #else
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -72,20 +74,20 @@ std::string homeFolder() {
 }
 
 // The configuration folder is made by the first program that needs it, for
-// this user's eyes only (as the XDG rules ask of folders they make).
+// this user's eyes only (as the XDG rules ask of folders they make): so is
+// each missing folder on the way (~/.config itself, often), made 0700 from the
+// start rather than narrowed afterwards. Folders that exist keep their mode.
 void createFolder(const std::string& folder) {
+#ifdef _WIN32
   std::error_code error;
-  if (std::filesystem::create_directories(folder, error)) {
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace, error);
+  std::filesystem::create_directories(folder, error);
+#else
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
+    if (end == std::string::npos || end + 1 == folder.size()) return;
   }
-}
-
-std::string chosenFolder() {
-  const std::string beside = executableFolder();
-  std::string folder = programFolderFor(beside, environmentFolder("XDG_CONFIG_HOME"), homeFolder());
-  if (folder != beside) createFolder(folder);
-  return folder;
+#endif
 }
 
 }  // namespace
@@ -105,10 +107,17 @@ std::string programFolderFor(std::string_view executableFolder, std::string_view
   return base + (endsInSeparator(base) ? "" : "/") + "tavrel/";
 }
 
+std::string programFolderOf(std::string_view executableFolder) {
+  std::string folder =
+      programFolderFor(executableFolder, environmentFolder("XDG_CONFIG_HOME"), homeFolder());
+  if (folder != executableFolder) createFolder(folder);
+  return folder;
+}
+
 std::string programFolder() {
   std::lock_guard guard(folderLock);
   if (!folderOverride.empty()) return folderOverride;
-  static const std::string folder = chosenFolder();
+  static const std::string folder = programFolderOf(executableFolder());
   return folder;
 }
 

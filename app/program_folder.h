@@ -19,6 +19,12 @@ namespace app {
 std::string programFolderFor(std::string_view executableFolder, std::string_view xdgConfigHome,
                              std::string_view home);
 
+// The program folder of an executable in `executableFolder` by the rule
+// above, with this process's XDG_CONFIG_HOME and HOME. A configuration folder
+// is created when missing, with its missing parents, mode 0700; folders that
+// exist keep their mode.
+std::string programFolderOf(std::string_view executableFolder);
+
 // The program folder of this process by the rule above (the configuration
 // folder is created on first use), or the folder set below.
 std::string programFolder();

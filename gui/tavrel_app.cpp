@@ -42,12 +42,17 @@ int CTavrelApp::run(int argc, char** argv) {
     return app::kDesktopUsageStatus;
   }
 
-  CTavrelDlg window(launch->start, endProcessNow);
+  // Nothing is cleaned up at the end but the simulation's temporary files.
+  CTavrelDlg window(launch->start, [&launch](int code) {
+    app::removeTemporaryFiles(*launch);
+    endProcessNow(code);
+  });
   window.initialise();
   window.show();
   application.exec();
   // Only the Exit command ends the window; should the loop end otherwise
   // (the desktop session closing), end with the same code and no clean-up.
+  app::removeTemporaryFiles(*launch);
   endProcessNow(window.session().exitCode());
 }
 

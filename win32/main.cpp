@@ -99,10 +99,16 @@ int main() {
     station.slots = 1;
   }
 
-  winui::MainWindow window(launch->start, endProcessNow);
+  // Nothing is cleaned up at the end but the simulation's temporary files.
+  winui::MainWindow window(launch->start, [&launch](int code) {
+    app::removeTemporaryFiles(*launch);
+    endProcessNow(code);
+  });
   window.initialise();
   ShowWindow(window.handle(), SW_SHOW);
   // Only the Exit command ends the window; should the loop end otherwise
   // (the session ending), end with the same code and no clean-up.
-  endProcessNow(runMessageLoop(window));
+  const int code = runMessageLoop(window);
+  app::removeTemporaryFiles(*launch);
+  endProcessNow(code);
 }

@@ -37,4 +37,8 @@ std::optional<DesktopLaunch> launchDesktop(const DesktopOptions& options, Progra
   return launch;
 }
 
+void removeTemporaryFiles(DesktopLaunch& launch) {
+  if (launch.simulation && launch.simulation->files) launch.simulation->files->remove();
+}
+
 }  // namespace app

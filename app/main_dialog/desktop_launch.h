@@ -36,4 +36,10 @@ struct DesktopLaunch {
 std::optional<DesktopLaunch> launchDesktop(const DesktopOptions& options, ProgramIdentity identity,
                                            std::string& error);
 
+// Removes what the launch left in temporary folders (the simulation's demo
+// image). A front end calls it just before it ends the process at once,
+// which runs no destructor; the simulation itself stays, as a run may still
+// be using it.
+void removeTemporaryFiles(DesktopLaunch& launch);
+
 }  // namespace app

@@ -1,9 +1,5 @@
 #include "app/main_dialog/desktop_simulation.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,28 +9,22 @@
 namespace app {
 namespace {
 
-// The temporary folder is shared by all users on Linux, so the folder name
-// carries the user's id; on Windows the temporary folder is the user's own.
-std::string simulationFolderName() {
-#ifdef _WIN32
-  return "tavrel-simulation";
-#else
-  return "tavrel-simulation-" + std::to_string(::getuid());
-#endif
-}
-
-// Writes the demo image into a folder of this user under the temporary
-// folder; its path, or empty with `error` set.
-std::string writeDemoImage(const std::string& chipName, std::string& error) {
+// Writes the demo image into a private folder of its own, made for this run
+// (a fixed name in the shared temporary folder would let another user plant
+// a link there); its path, or empty with `error` set.
+std::string writeDemoImage(const std::string& chipName,
+                           std::optional<platform::PrivateFolder>& folder, std::string& error) {
   sim::DemoImageRequest request;
   request.chipName = chipName;
   const auto image = sim::makeDemoImage(request, error);
   if (!image) return "";
-  std::error_code failure;
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path(failure) / simulationFolderName();
-  std::filesystem::create_directories(folder, failure);
-  const std::filesystem::path path = folder / image->suggestedFileName;
+  folder = platform::PrivateFolder::create("tavrel-simulation", error);
+  if (!folder) {
+    error = "--simulate: " + error;
+    return "";
+  }
+  const std::filesystem::path path =
+      std::filesystem::path(folder->path()) / image->suggestedFileName;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(image->file.data()), static_cast<std::streamsize>(image->file.size()));
   if (!file.flush()) {
@@ -87,7 +77,7 @@ std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions&
   // image hiding the wrong setting.
   setup.imagePath = imagePath(settings);
   if (setup.imagePath.empty()) {
-    setup.imagePath = writeDemoImage(setup.chipName, error);
+    setup.imagePath = writeDemoImage(setup.chipName, result.files, error);
     if (setup.imagePath.empty()) return std::nullopt;
   }
   const int keyboards = result.simulation->keyboards();

@@ -11,6 +11,7 @@
 #include "app/main_dialog/main_dialog.h"
 #include "app/settings.h"
 #include "app/simulation/simulation.h"
+#include "platform/files/private_folder.h"
 
 namespace app {
 
@@ -20,6 +21,9 @@ inline constexpr const char* kDefaultSimulatedChip = "SN8F2251";
 struct DesktopSimulation {
   std::unique_ptr<Simulation> simulation;
   SimulationSetup setup;
+  // The demo image's private folder (when the settings name no image),
+  // removed with it when this ends.
+  std::optional<platform::PrivateFolder> files;
 };
 
 // nullopt with `error` set when the simulation cannot start or the demo image

@@ -147,9 +147,7 @@ void MainDialog::OnSelect() {
   page_.setImagePath(*chosen);
   view_.showPrompt(kPressSpace);
   if (const auto written = writeFileName(*chosen, settingsPath_); written && !written->ok) {
-    view_.showMessage({"Select File Dialog", "Cannot store the image name in " + settingsPath_ + ": " +
-                                                 written->message,
-                       MessageIcon::Warning, MessageButtons::Ok});
+    warnNotSaved("Select File Dialog", "the image " + *chosen + " is used", *written);
   }
 }
 
@@ -157,11 +155,20 @@ void MainDialog::OnEnableSfc(bool checked) {
   enableSfc_ = checked;
   station_.setShopFloorControl(checked);
   if (const auto written = writeEnableSfc(checked, settingsPath_); !written.ok) {
-    view_.showMessage({"SFC", "Cannot store EnableSFC in " + settingsPath_ + ": " + written.message,
-                       MessageIcon::Warning, MessageButtons::Ok});
+    warnNotSaved("SFC", std::string("EnableSFC is ") + (checked ? "on" : "off"), written);
   }
   view_.showShopFloorMode(checked);
   view_.showPrompt(checked ? kInputBarcode : kPressSpace);
+}
+
+// The choice holds for this run; the file keeps what it had (a file locked
+// read-only, a full disk), and the next start reads that again.
+void MainDialog::warnNotSaved(const std::string& caption, const std::string& choice,
+                              const platform::ProfileWriteResult& written) {
+  view_.showMessage({caption,
+                     "The setting was not saved in " + settingsPath_ + ": " + choice +
+                         " for this run only.\n" + written.message,
+                     MessageIcon::Warning, MessageButtons::Ok});
 }
 
 void MainDialog::OnFlash() {

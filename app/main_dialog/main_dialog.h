@@ -32,7 +32,7 @@ struct SimulationSetup {
   std::string imagePath;
   uint16_t vendorId = 0;
   uint16_t productId = 0;
-  std::string notice;  // shown in the update page's status field
+  std::string notice;                              // shown in the update page's status field
   std::function<void(bool pluggedIn)> setPlugged;  // pulls or plugs in the simulated keyboards
   int keyboards = 1;
   std::function<void(int keyboard, bool pluggedIn)> setKeyboardPlugged;  // one of them (from 0)
@@ -105,6 +105,8 @@ class MainDialog {
   int pollPeriod() const;
   void applySimulation();
   int completeUpdate(uint8_t verdict);
+  void warnNotSaved(const std::string& caption, const std::string& choice,
+                    const platform::ProfileWriteResult& written);
 
   MainWindowView& view_;
   UpdatePage page_;

@@ -7,8 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 namespace platform {
@@ -27,16 +29,31 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Writes `bytes` from the file's start.
 bool writeAll(int fd, std::string_view bytes) {
+  off_t offset = 0;
   while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
     if (written < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
+    offset += written;
   }
   return true;
+}
+
+std::optional<std::string> readAll(int fd) {
+  std::string bytes;
+  char chunk[8192];
+  for (;;) {
+    const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
 }
 
 // Creates a fresh file beside `target`; the mode is left to the umask, as for
@@ -65,9 +82,24 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string fileErrorMessage(const std::string& what, const std::string& path, int error) {
-  return what + " " + path + ": " + std::strerror(error) +
-         "; check that the folder exists and that you may read and write there";
+std::optional<std::string> readOnlyRefusal(const std::string& path) {
+  const std::string target = resolvedTarget(path);
+  struct stat status {};
+  if (::stat(target.c_str(), &status) != 0) return std::nullopt;  // a new file
+  // No write bit at all is a deliberate lock, which holds for the superuser
+  // too (who would otherwise pass over it); otherwise the system's own check
+  // for this user decides. A read-only file system is left to the write to report.
+  const bool lockedForAll = (status.st_mode & 0222) == 0;
+  if (!lockedForAll) {
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0) return std::nullopt;
+    if (errno != EACCES && errno != EPERM) return std::nullopt;
+  }
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(status.st_mode & 07777));
+  return "cannot write " + target + ": the file is read-only" +
+         (lockedForAll ? "" : " for this user") + " (mode " + mode +
+         "), so it is left as it is; to change it, make it writable first (chmod u+w " + target +
+         (lockedForAll ? ")" : ", as its owner)");
 }
 
 FileBytes readFileBytes(const std::string& path) {
@@ -92,23 +124,52 @@ FileBytes readFileBytes(const std::string& path) {
 
 namespace {
 
+struct Overwrite {
+  int error = 0;        // the system's error number, 0 when the new content is in place
+  bool oldBack = true;  // after an error: the old content is in place again
+};
+
+// Puts `bytes` in place of `old`, the file's content, with the space reserved
+// before the first byte changes: a full disk leaves the old content. Should a
+// write fail even so, the old bytes go back into the space they had.
+Overwrite overwrite(int fd, std::string_view bytes, const std::string& old) {
+  const off_t oldSize = static_cast<off_t>(old.size());
+  const off_t newSize = static_cast<off_t>(bytes.size());
+  if (newSize > oldSize) {
+    const int error = ::posix_fallocate(fd, 0, newSize);
+    if (error != 0) {
+      // A reservation that failed part way may have grown the file.
+      return {error, ::ftruncate(fd, oldSize) == 0};
+    }
+  }
+  if (writeAll(fd, bytes) && ::ftruncate(fd, newSize) == 0 && ::fsync(fd) == 0) return {};
+  const int error = errno;
+  return {error, writeAll(fd, old) && ::ftruncate(fd, oldSize) == 0 && ::fsync(fd) == 0};
+}
+
 // Where the folder takes no new file but the file may be written: the file is
-// rewritten in place, which keeps its owner, group and mode, though a crash
-// during the write can leave part of it.
+// rewritten in place, which keeps its owner, group and mode. A full disk
+// leaves the old file (see overwrite); a crash during the write can still
+// leave part of it, which only the temporary file rules out.
 std::optional<std::string> rewriteInPlace(const std::string& target, std::string_view bytes,
                                           int folderError) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return fileErrorMessage("cannot create a temporary file beside", target, folderError);
-  int error = 0;
-  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) return fileErrorMessage("cannot write", target, error);
-  return std::nullopt;
+  const std::optional<std::string> old = readAll(fd);
+  const Overwrite result = old ? overwrite(fd, bytes, *old) : Overwrite{errno, true};
+  ::close(fd);
+  if (result.error == 0) return std::nullopt;
+  if (!result.oldBack) {
+    return "cannot write " + target + ": " + std::strerror(result.error) +
+           "; putting its old content back failed too, so check the file by hand";
+  }
+  return writeErrorMessage(target, result.error);
 }
 
 }  // namespace
 
 std::optional<std::string> replaceFile(const std::string& path, std::string_view bytes) {
+  if (std::optional<std::string> refusal = readOnlyRefusal(path)) return refusal;
   const std::string target = resolvedTarget(path);
   std::string temporaryPath;
   const int fd = createTemporary(target, temporaryPath);
@@ -136,7 +197,7 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(temporaryPath.c_str());
-    return fileErrorMessage("cannot write", target, error);
+    return writeErrorMessage(target, error);
   }
   if (::rename(temporaryPath.c_str(), target.c_str()) != 0) {
     const int renameError = errno;

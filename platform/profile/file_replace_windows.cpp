@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "platform/profile/file_replace.h"
@@ -55,23 +56,67 @@ int createTemporary(const std::string& target, std::string& temporaryPath) {
   return -1;
 }
 
+std::optional<std::string> readAll(int fd) {
+  if (::_lseek(fd, 0, SEEK_SET) != 0) return std::nullopt;
+  std::string bytes;
+  char chunk[8192];
+  for (;;) {
+    const int got = ::_read(fd, chunk, sizeof chunk);
+    if (got < 0) return std::nullopt;
+    if (got == 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
+bool writeAllFromStart(int fd, std::string_view bytes) {
+  return ::_lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes);
+}
+
+struct Overwrite {
+  int error = 0;        // the C runtime's error number, 0 when the new content is in place
+  bool oldBack = true;  // after an error: the old content is in place again
+};
+
+// As in file_replace.cpp: the file grows to its new size (zeros, which take
+// the space) before its first byte changes, and the old bytes go back should
+// a write fail even so.
+Overwrite overwrite(int fd, std::string_view bytes, const std::string& old) {
+  const long oldSize = static_cast<long>(old.size());
+  const long newSize = static_cast<long>(bytes.size());
+  if (newSize > oldSize && ::_chsize(fd, newSize) != 0) {
+    const int error = errno;
+    return {error, ::_chsize(fd, oldSize) == 0};
+  }
+  if (writeAllFromStart(fd, bytes) && ::_chsize(fd, newSize) == 0 && ::_commit(fd) == 0) return {};
+  const int error = errno;
+  return {error, writeAllFromStart(fd, old) && ::_chsize(fd, oldSize) == 0 && ::_commit(fd) == 0};
+}
+
 // Where the folder takes no new file but the file may be written.
 std::optional<std::string> rewriteInPlace(const std::string& target, std::string_view bytes,
                                           int folderError) {
-  const int fd = ::_wopen(widePath(target).c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+  const int fd = ::_wopen(widePath(target).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) return fileErrorMessage("cannot create a temporary file beside", target, folderError);
-  int error = 0;
-  if (!writeAll(fd, bytes) || ::_commit(fd) != 0) error = errno;
-  if (::_close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) return fileErrorMessage("cannot write", target, error);
-  return std::nullopt;
+  const std::optional<std::string> old = readAll(fd);
+  const Overwrite result = old ? overwrite(fd, bytes, *old) : Overwrite{errno, true};
+  ::_close(fd);
+  if (result.error == 0) return std::nullopt;
+  if (!result.oldBack) {
+    return "cannot write " + target + ": " + std::strerror(result.error) +
+           "; putting its old content back failed too, so check the file by hand";
+  }
+  return writeErrorMessage(target, result.error);
 }
 
 }  // namespace
 
-std::string fileErrorMessage(const std::string& what, const std::string& path, int error) {
-  return what + " " + path + ": " + std::strerror(error) +
-         "; check that the folder exists and that you may read and write there";
+std::optional<std::string> readOnlyRefusal(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0)
+    return std::nullopt;
+  return "cannot write " + path +
+         ": the file is read-only, so it is left as it is; to change it, clear its Read-only "
+         "attribute first (its Properties, or attrib -r)";
 }
 
 FileBytes readFileBytes(const std::string& path) {
@@ -94,6 +139,7 @@ FileBytes readFileBytes(const std::string& path) {
 }
 
 std::optional<std::string> replaceFile(const std::string& path, std::string_view bytes) {
+  if (std::optional<std::string> refusal = readOnlyRefusal(path)) return refusal;
   std::string temporaryPath;
   const int fd = createTemporary(path, temporaryPath);
   if (fd < 0) {
@@ -107,7 +153,7 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
   if (::_close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::_wunlink(widePath(temporaryPath).c_str());
-    return fileErrorMessage("cannot write", path, error);
+    return writeErrorMessage(path, error);
   }
   // The new file takes the folder's inherited permissions, as any new file there.
   if (!::MoveFileExW(widePath(temporaryPath).c_str(), widePath(path).c_str(),

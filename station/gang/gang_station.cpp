@@ -89,9 +89,14 @@ GangStation::Slot* GangStation::bind(const std::string& port) {
   if (found->newlyBound) {
     diag::PrintDebugMessage(0, "[Slot %d] bound to port %s", found->number, port.c_str());
     const auto written = app::writeSlotPort(found->number, port, setup_.settingsPath);
-    if (written && !*written)
+    if (written && !*written) {
       diag::PrintDebugMessage(0, "[Slot %d] binding not saved: %s", found->number,
                               written->message.c_str());
+      hooks_.showStatus("The setting was not saved in " + setup_.settingsPath + ": slot " +
+                            std::to_string(found->number) + " keeps USB port " + port +
+                            " for this run only. " + written->message,
+                        true);
+    }
     bound.display.port = port;
     show(bound);
   }

@@ -3,6 +3,7 @@
 // keyboard left in is not programmed twice; barcodes gate the slots in either
 // order; a worker past its time limit fails its slot alone.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <optional>
@@ -194,6 +195,29 @@ TEST_F(Gang, AWorkerPastItsTimeLimitFailsItsSlotAloneAndTheSessionFails) {
                 {1, "sim-1", "PASS", ""}, {2, "sim-2", "FAIL", ""}, {3, "sim-3", "PASS", ""}}));
   session().exit();
   EXPECT_EQ(view_.endedWith(), -1);
+}
+
+// A settings file locked read-only keeps its bytes: a slot's new port holds
+// for this run only, and the status line says the binding was not saved.
+TEST_F(Gang, ALockedSettingsFileKeepsItsBytesAndTheStatusLineSaysSo) {
+  const std::string locked =
+      "[SETTING]\nChipName=SN8F2251\n[TestItem]\nFW_Update=1\n[Station]\nSlots=2\n";
+  writeSettings(locked);
+  ASSERT_EQ(::chmod(settingsFile().c_str(), 0444), 0);
+  std::string error;
+  desktopSimulation_ =
+      app::startDesktopSimulation({true, true, {}}, app::readSettings(settingsFile()), error);
+  ASSERT_TRUE(desktopSimulation_) << error;
+  start(desktopSimulation_->setup);
+  runUntil([this] { return slot(2) && slot(2)->port == "sim-2"; }, false);
+
+  EXPECT_EQ(test_support::readBytes(settingsFile()), locked);
+  const std::string status = view_.state().statusLine;
+  EXPECT_EQ(view_.state().statusTone, app::StatusTone::Problem);
+  EXPECT_TRUE(status.starts_with("The setting was not saved in " + settingsFile() +
+                                 ": slot 2 keeps USB port sim-2 for this run only."))
+      << status;
+  EXPECT_NE(status.find("read-only (mode 0444)"), std::string::npos) << status;
 }
 
 class GangWithBarcodes : public Gang {

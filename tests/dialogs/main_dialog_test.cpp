@@ -1,6 +1,7 @@
 // The main window's logic: start-up, title, Select, the SFC check box, Exit
 // and the completion messages, read off the recording view.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -182,6 +183,37 @@ TEST_F(ShopFloorCheckBox, StoresTheFlagAndSwitchesBarcodeAndHint) {
             "0");
   EXPECT_EQ(view_.state().shopFloorMode, false);
   EXPECT_EQ(view_.state().prompt, "Press \"Space\" to Start");
+}
+
+// A settings file an engineer locked (read-only, which holds for the
+// superuser too) keeps its bytes: the operator's click and chosen image hold
+// for this run only, and the window says they were not saved, naming the file.
+TEST_F(ShopFloorCheckBox, ALockedSettingsFileIsLeftAsItIsAndTheWindowSaysSo) {
+  const std::string locked = "[SETTING]\nFileName=old.sn8\n[ShopFloorControl]\nEnableSFC=1\n";
+  writeSettings(locked);
+  ASSERT_EQ(::chmod(settingsFile().c_str(), 0444), 0);
+  start();
+  session().enableShopFloorControl(false);
+  view_.answerFileChooser(folder_.file("new.sn8"));
+  session().select();
+
+  EXPECT_EQ(test_support::readBytes(settingsFile()), locked);
+  const std::vector<app::MessageBoxRequest> messages = view_.messages();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].caption, "SFC");
+  EXPECT_NE(messages[0].text.find("EnableSFC is off for this run only"), std::string::npos);
+  EXPECT_EQ(messages[1].caption, "Select File Dialog");
+  EXPECT_NE(messages[1].text.find(folder_.file("new.sn8") + " is used for this run only"),
+            std::string::npos);
+  for (const app::MessageBoxRequest& message : messages) {
+    EXPECT_EQ(message.icon, app::MessageIcon::Warning);
+    EXPECT_TRUE(message.text.starts_with("The setting was not saved in " + settingsFile()))
+        << message.text;
+    EXPECT_NE(message.text.find("read-only (mode 0444)"), std::string::npos) << message.text;
+  }
+  EXPECT_FALSE(dialog().shopFloorControl());
+  EXPECT_EQ(view_.state().shopFloorMode, false);
+  EXPECT_EQ(dialog().page().imagePath(), folder_.file("new.sn8"));
 }
 
 // true: UM_FW_UPDATE_FINISHED, false: UM_FW_UPDATE_FAILED.
