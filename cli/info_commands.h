@@ -36,6 +36,7 @@ struct UdevRuleOptions {
   TargetOptions target;
   bool install = false;
   bool everyBootLoader = false;  // the boot loaders of all chip series (the package's rule)
+  std::string group;             // empty: the uaccess tag alone
   std::string rulesFile = "/etc/udev/rules.d/70-tavrel-isp.rules";
 };
 CLI::App* addUdevRuleCommand(CLI::App& app, UdevRuleOptions& options);

@@ -20,11 +20,15 @@ std::string nodePart(const std::string& path) {
 }
 constexpr const char* kNotAccessible =
     "NOT accessible (another program has it open, or Windows keeps it for itself)";
+constexpr const char* kNotTakenNotAccessible = kNotAccessible;
 #else
 std::string nodePart(const std::string& path) {
   return "node " + app::deviceNodeOf(path).value_or("simulated") + ", ";
 }
 constexpr const char* kNotAccessible = "NOT accessible (run 'tavrel-isp udev-rule --install')";
+// The udev rule opens a keyboard's running firmware on its ISP interface
+// only; the one it types on stays closed on purpose.
+constexpr const char* kNotTakenNotAccessible = "NOT accessible to this user";
 #endif
 
 // Prints the interface when it qualifies, or with `all` also when not and
@@ -37,7 +41,10 @@ bool showInterface(const std::string& path, const Target& target, int32_t length
   const bool accessible = app::openableForReadWrite(path);
   std::printf("%s\n    %sVID %04X PID %04X, feature reports %u bytes, %s\n", path.c_str(),
               nodePart(path).c_str(), finding.vendorId, finding.productId,
-              finding.featureReportLength, accessible ? "accessible" : kNotAccessible);
+              finding.featureReportLength,
+              accessible          ? "accessible"
+              : finding.qualifies ? kNotAccessible
+                                  : kNotTakenNotAccessible);
   if (!finding.qualifies) std::printf("    not taken: %s\n", finding.notTakenReason.c_str());
   return true;
 }

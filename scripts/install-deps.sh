@@ -23,6 +23,7 @@ packages=(
   # dpkg-source unpacks the SQLite source package below.
   help2man dpkg-dev
   file  # CPack's DEB generator asks it which installed files are programs to strip
+  udev  # udevadm: the package test reads the generated rules with udev's own parser
   libsqlite3-dev  # the results journal and the shop-floor outbox
   g++-mingw-w64-x86-64-posix zip  # the Windows build: scripts/build-windows.sh
   tcl  # its SQLite: the generators of the one-file sqlite3.c are Tcl scripts

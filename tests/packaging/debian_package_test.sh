@@ -49,6 +49,45 @@ for product in 7300 7400 7500 7600 7700 75f0 7800 7900 7b00; do
   check "the udev rule opens boot loader 0c45:$product to the user" \
     grep -q "ATTRS{idVendor}==\"0c45\", ATTRS{idProduct}==\"$product\".*TAG+=\"uaccess\"" "$rule"
 done
+rule_lines=$(grep -v '^#' "$rule")
+check "the udev rule gives no group access (uaccess only)" \
+  test -z "$(grep -E 'GROUP|MODE|plugdev' <<<"$rule_lines" || true)"
+
+# The rule `tavrel-isp udev-rule --install` writes is no file of the package:
+# purging the package removes it through the postrm maintainer script.
+control=$work/control
+dpkg-deb --control "$deb" "$control"
+check "the package carries a postrm script" test -x "$control/postrm"
+check "postrm is a POSIX sh script sh can read" sh -n "$control/postrm"
+check "postrm is the packaging folder's" cmp -s "$control/postrm" "$(dirname "$0")/../../packaging/postrm"
+check "postrm names the rule udev-rule --install writes" \
+  grep -qF '/etc/udev/rules.d/70-tavrel-isp.rules' "$control/postrm"
+
+# dpkg itself installs and purges the package in a root of its own: its
+# maintainer scripts run outside a chroot with $DPKG_ROOT naming that root,
+# as dpkg --root gives it to them.
+purge_root=$work/dpkg-root
+mkdir -p "$purge_root/var/lib/dpkg/info" "$purge_root/var/lib/dpkg/updates" \
+  "$purge_root/etc/udev/rules.d"
+touch "$purge_root/var/lib/dpkg/status"
+site_rule=$purge_root/etc/udev/rules.d/70-tavrel-isp.rules
+other_rule=$purge_root/etc/udev/rules.d/70-other.rules
+in_root_dpkg() {
+  if ! dpkg --root="$purge_root" --force-script-chrootless --force-depends --force-not-root \
+    --log=/dev/null "$@" >"$work/dpkg.log" 2>&1; then
+    cat "$work/dpkg.log" >&2
+    return 1
+  fi
+}
+check "dpkg installs the package into a root of its own" in_root_dpkg --install "$deb"
+"$purge_root/usr/bin/tavrel-isp" udev-rule --chip SN8F2251 >"$site_rule"
+echo '# another rule' >"$other_rule"
+check "dpkg removes the package" in_root_dpkg --remove tavrel
+check "remove leaves the installed rule" test -s "$site_rule"
+check "dpkg purges the package" in_root_dpkg --purge tavrel
+check "purge removes the rule udev-rule --install wrote" test ! -e "$site_rule"
+check "purge leaves other rules alone" test -s "$other_rule"
+
 check "the manual page of tavrel-isp" test -s "$root/usr/share/man/man1/tavrel-isp.1.gz"
 check "the manual page tells where the settings are" \
   grep -q 'config/tavrel' <(zcat "$root/usr/share/man/man1/tavrel-isp.1.gz")
