@@ -15,6 +15,11 @@ constexpr int kExitUsage = 64;          // wrong or missing arguments or setting
 constexpr int kExitReplayDiffers = 65;  // a --replay run left the recorded session's order
 constexpr int kExitJournal = 73;        // the results journal cannot be opened, written or read
 constexpr int kExitCannotWrite = 74;    // an output file (trace, record, rule) cannot be written
-constexpr int kExitInterrupted = 130;   // stopped by a second Ctrl-C (128 + SIGINT)
+
+// Stopped by a second stopping signal: 128 + its number, as a shell reports a
+// program that signal ended (130 for Ctrl-C, 143 for SIGTERM, 129 for SIGHUP).
+constexpr int exitStatusAfterSignal(int signal) {
+  return 128 + signal;
+}
 
 }  // namespace cli

@@ -12,7 +12,7 @@ namespace {
 std::vector<KeyboardVerdict> verdictsOf(const std::vector<DeviceOutcome>& devices) {
   std::vector<KeyboardVerdict> verdicts;
   for (const DeviceOutcome& device : devices)
-    verdicts.push_back({device.path, device.errorCode == 0, device.errorCode, device.message});
+    verdicts.push_back({device.path, device.passed(), device.errorCode, device.message});
   return verdicts;
 }
 
@@ -84,7 +84,7 @@ std::unique_ptr<FlashJournal> FlashJournal::open(const std::string& path, const 
 
 void FlashJournal::runStarted(const std::string& checksumText) {
   facts_.checksumText = checksumText;
-  started_ = true;  // after the facts: the Ctrl-C thread reads them once it sees this
+  started_ = true;  // after the facts: the signals' thread reads them once it sees this
 }
 
 std::string FlashJournal::record(const std::vector<KeyboardVerdict>& keyboards, int& rows) {
@@ -103,17 +103,6 @@ std::string FlashJournal::record(const std::vector<KeyboardVerdict>& keyboards, 
 
 std::string FlashJournal::recordRun(const std::vector<DeviceOutcome>& devices, int& rows) {
   return record(verdictsOf(devices), rows);
-}
-
-void FlashJournal::recordStoppedRun(const std::vector<DeviceOutcome>& ended,
-                                    const std::vector<std::string>& keyboards) {
-  std::vector<KeyboardVerdict> verdicts = verdictsOf(ended);
-  if (verdicts.size() < keyboards.size()) {
-    verdicts.push_back({keyboards[verdicts.size()], false, 0,
-                        "stopped by Ctrl-C during the update; flash the keyboard again"});
-  }
-  int rows = 0;
-  record(verdicts, rows);
 }
 
 }  // namespace cli

@@ -39,7 +39,7 @@ class KeyboardTimes {
   };
   static Stamp now();
 
-  mutable std::mutex lock_;  // a second Ctrl-C reads them on another thread
+  mutable std::mutex lock_;  // a second stopping signal reads them on another thread
   Stamp start_;
   std::vector<Stamp> ends_;
 };
@@ -48,7 +48,7 @@ class KeyboardTimes {
 struct KeyboardVerdict {
   std::string devicePath;
   bool passed = false;
-  uint16_t errorCode = 0;  // the engine's; 0 for one stopped by Ctrl-C
+  uint16_t errorCode = 0;  // the engine's; 0 for one stopped by a signal
   std::string errorText;
 };
 
@@ -65,8 +65,8 @@ std::vector<app::JournalRow> journalRows(const FlashFacts& facts,
                                          const KeyboardTimes& times);
 
 // The journal of one flash: opened before any keyboard is touched, then the
-// run's rows, written once, by the end of the run or by a second Ctrl-C,
-// whichever comes first.
+// run's rows, written once, by the end of the run or by a second stopping
+// signal, whichever comes first.
 class FlashJournal {
  public:
   // nullptr and `error` when the journal at `path` cannot be opened. The
@@ -83,13 +83,10 @@ class FlashJournal {
   // On each poll: the engine's count of keyboards that ended.
   void notice(int32_t endedKeyboards) { times_.notice(endedKeyboards); }
 
-  // A row for each device of a run that started. "" or why a row could not
-  // be written (said on standard error too); `rows` counts those written.
+  // A row for each device of a run that started (one a second signal
+  // stopped is marked interrupted). "" or why a row could not be written
+  // (said on standard error too); `rows` counts those written.
   std::string recordRun(const std::vector<DeviceOutcome>& devices, int& rows);
-  // A second Ctrl-C: the devices that ended, and the next of `keyboards`,
-  // which it stopped in the middle of its update.
-  void recordStoppedRun(const std::vector<DeviceOutcome>& ended,
-                        const std::vector<std::string>& keyboards);
 
  private:
   FlashJournal(std::unique_ptr<app::Journal> journal, FlashFacts facts)

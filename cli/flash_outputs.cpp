@@ -61,16 +61,16 @@ void journalFlashRun(FlashSession& session) {
   failIfPassed(report, kExitJournal);
 }
 
-void saveTraceIfAsked(FlashSession& session) {
-  if (session.options.traceFile.empty()) return;
-  if (const auto error = app::saveRunTrace(session.options.traceFile, "tavrel-isp")) {
+void saveTraceIfAsked(const FlashOptions& options, FlashReport& report) {
+  if (options.traceFile.empty()) return;
+  if (const auto error = app::saveRunTrace(options.traceFile, "tavrel-isp")) {
     std::fprintf(stderr, "tavrel-isp flash: %s\n", error->c_str());
-    failIfPassed(session.report, kExitCannotWrite);
+    failIfPassed(report, kExitCannotWrite);
   }
 }
 
 void saveFlashOutputs(FlashSession& session) {
-  saveTraceIfAsked(session);
+  saveTraceIfAsked(session.options, session.report);
   saveRecordingIfAsked(session);
   judgeReplay(session);
 }

@@ -14,7 +14,8 @@ bool openFlashJournal(FlashSession& session);
 // leaves no row. Committed before the verdict is printed: what a script or a
 // person sees is on record.
 void journalFlashRun(FlashSession& session);
-void saveTraceIfAsked(FlashSession& session);
+// A trace that cannot be saved turns a passed `report` into a failed one.
+void saveTraceIfAsked(const FlashOptions& options, FlashReport& report);
 // The trace, the recorded session, and whether a replayed run kept to its session.
 void saveFlashOutputs(FlashSession& session);
 

@@ -1,7 +1,9 @@
 #include "cli/flash_report.h"
 
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "isp/snxisp.h"
 
@@ -16,6 +18,31 @@ std::string hex4(uint16_t value) {
   return text;
 }
 
+// Reading back: each field of the kind reportJson writes, a whole number
+// within its field's range (never a fraction, a truth value or one cut down).
+bool readText(const json& object, const char* key, std::string& out) {
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_string()) return false;
+  out = found->get<std::string>();
+  return true;
+}
+
+template <typename Integer>
+bool readWhole(const json& object, const char* key, Integer& out) {
+  const auto found = object.find(key);
+  if (found == object.end() || !found->is_number_integer()) return false;
+  if (found->is_number_unsigned()) {
+    const auto value = found->get<uint64_t>();
+    if (!std::in_range<Integer>(value)) return false;
+    out = static_cast<Integer>(value);
+  } else {
+    const auto value = found->get<int64_t>();
+    if (!std::in_range<Integer>(value)) return false;
+    out = static_cast<Integer>(value);
+  }
+  return true;
+}
+
 std::string failureLine(uint16_t errorCode, const std::string& message) {
   if (errorCode == 0) return "FAIL: " + message;
   return "FAIL: " + std::string(SnxISP_GetErrorMessage(errorCode)) + " (error " +
@@ -28,10 +55,11 @@ std::string reportJson(const FlashReport& report) {
   json devices = json::array();
   for (const DeviceOutcome& device : report.devices) {
     devices.push_back({{"path", device.path},
-                       {"result", device.errorCode == 0 ? "PASS" : "FAIL"},
+                       {"result", device.passed() ? "PASS" : "FAIL"},
                        {"errorCode", device.errorCode},
                        {"errorText", SnxISP_GetErrorMessage(device.errorCode)}});
     if (!device.message.empty()) devices.back()["message"] = device.message;
+    if (device.interrupted) devices.back()["interrupted"] = true;
   }
   const json journal = report.journal ? json{{"file", report.journal->file},
                                              {"rows", report.journal->rows},
@@ -58,8 +86,7 @@ std::string reportText(const FlashReport& report) {
   if (report.devices.size() > 1) {
     for (const DeviceOutcome& device : report.devices) {
       text += device.path + ": " +
-              (device.errorCode == 0 ? "PASS" : failureLine(device.errorCode, device.message)) +
-              "\n";
+              (device.passed() ? "PASS" : failureLine(device.errorCode, device.message)) + "\n";
     }
   }
   if (report.passed) return text + "PASS\n";
@@ -71,30 +98,53 @@ std::string reportText(const FlashReport& report) {
 std::optional<FlashReport> reportFromJson(const std::string& text) {
   const json object = json::parse(text, nullptr, false);
   if (!object.is_object()) return std::nullopt;
-  try {
-    FlashReport report;
-    report.passed = object.at("result").get<std::string>() == "PASS";
-    report.stage = object.at("stage").get<std::string>();
-    report.message = object.at("message").get<std::string>();
-    report.exitStatus = object.at("exitStatus").get<int>();
-    report.errorCode = object.at("errorCode").get<uint16_t>();
-    report.chip = object.at("chip").get<std::string>();
-    for (const json& device : object.at("devices")) {
-      report.devices.push_back({device.at("path").get<std::string>(),
-                                device.at("errorCode").get<uint16_t>(),
-                                device.value("message", std::string())});
-    }
-    report.durationMs = object.at("durationMs").get<int64_t>();
-    if (const auto journal = object.find("journal");
-        journal != object.end() && journal->is_object()) {
-      report.journal =
-          JournalOutcome{journal->at("file").get<std::string>(), journal->at("rows").get<int>(),
-                         journal->at("error").get<std::string>()};
-    }
-    return report;
-  } catch (const json::exception&) {
+  FlashReport report;
+  std::string result;
+  if (!readText(object, "result", result) || (result != "PASS" && result != "FAIL") ||
+      !readText(object, "stage", report.stage) || !readText(object, "message", report.message) ||
+      !readWhole(object, "exitStatus", report.exitStatus) ||
+      !readWhole(object, "errorCode", report.errorCode) || !readText(object, "chip", report.chip) ||
+      !readWhole(object, "durationMs", report.durationMs)) {
     return std::nullopt;
   }
+  report.passed = result == "PASS";
+  const auto checksum = object.find("imageChecksum");
+  if (checksum != object.end() && !checksum->is_null()) {
+    const std::string* hex = checksum->get_ptr<const std::string*>();
+    uint16_t value = 0;
+    if (hex == nullptr || hex->size() != 4 ||
+        std::from_chars(hex->data(), hex->data() + 4, value, 16).ptr != hex->data() + 4) {
+      return std::nullopt;
+    }
+    report.imageChecksum = value;
+  }
+  const auto devices = object.find("devices");
+  if (devices == object.end() || !devices->is_array()) return std::nullopt;
+  for (const json& device : *devices) {
+    DeviceOutcome outcome;
+    if (!device.is_object() || !readText(device, "path", outcome.path) ||
+        !readWhole(device, "errorCode", outcome.errorCode)) {
+      return std::nullopt;
+    }
+    if (device.contains("message") && !readText(device, "message", outcome.message)) {
+      return std::nullopt;
+    }
+    if (const auto interrupted = device.find("interrupted"); interrupted != device.end()) {
+      if (!interrupted->is_boolean()) return std::nullopt;
+      outcome.interrupted = interrupted->get<bool>();
+    }
+    report.devices.push_back(std::move(outcome));
+  }
+  const auto journal = object.find("journal");
+  if (journal != object.end() && !journal->is_null()) {
+    JournalOutcome outcome;
+    if (!journal->is_object() || !readText(*journal, "file", outcome.file) ||
+        !readWhole(*journal, "rows", outcome.rows) || !readText(*journal, "error", outcome.error)) {
+      return std::nullopt;
+    }
+    report.journal = std::move(outcome);
+  }
+  return report;
 }
 
 }  // namespace cli

@@ -11,8 +11,13 @@ namespace cli {
 
 struct DeviceOutcome {
   std::string path;
-  uint16_t errorCode = 0;  // 0: passed
+  uint16_t errorCode = 0;  // 0: passed, unless interrupted
   std::string message;     // why it failed, when it did
+  // A second signal stopped the program while this keyboard's update ran: a
+  // failure without an engine code.
+  bool interrupted = false;
+
+  bool passed() const { return errorCode == 0 && !interrupted; }
 };
 
 // The rows a flash journalled, and why it could not when it could not.
@@ -43,7 +48,9 @@ std::string reportJson(const FlashReport& report);
 std::string reportText(const FlashReport& report);
 
 // A report read back from reportJson's text (a --parallel child's); nullopt
-// when the text is no such object.
+// when the text is no such object: every field of the kind reportJson writes
+// it, whole numbers within their fields (an error code above 65535 is no
+// error code), the result PASS or FAIL.
 std::optional<FlashReport> reportFromJson(const std::string& text);
 
 }  // namespace cli

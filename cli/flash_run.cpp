@@ -113,6 +113,7 @@ void runFlashUpdate(FlashSession& session) {
   if (session.journal) session.journal->runStarted(controller.checksumText());
   if (!controller.checksumText().empty()) session.display.note(controller.checksumText());
   session.report.imageChecksum = SnxISP_GetSN8CheckSum();
+  session.runChecksum = *session.report.imageChecksum;
   pollUntilDone(session, controller, timer);
   reportRun(session.report, passed);
 }

@@ -31,4 +31,9 @@ std::string FlashSession::identifiersText() const {
   return ids;
 }
 
+void FlashSession::claimVerdict() {
+  const std::lock_guard claim(verdictLock);
+  verdictGiven = true;
+}
+
 }  // namespace cli

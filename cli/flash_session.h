@@ -4,14 +4,17 @@
 // says why on standard error and leaves its stage in the report.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/keyboard_backends/keyboard_backends.h"
 #include "cli/flash_command.h"
 #include "cli/flash_report.h"
+#include "cli/parallel_flash.h"
 #include "cli/progress_display.h"
 #include "cli/target_options.h"
 #include "isp/snxisp.h"
@@ -32,6 +35,15 @@ struct FlashSession {
   // "VID 0C45, PID 7300" of the target.
   std::string identifiersText() const;
 
+  // The verdict (journal rows, output files, the report printed) is given
+  // once: by the run's end or by a second stopping signal, whichever comes
+  // first. The run's end claims it here. A second signal that claimed it
+  // first holds `verdictLock` until it has ended the program, so this then
+  // never returns.
+  void claimVerdict();
+  std::mutex verdictLock;
+  bool verdictGiven = false;
+
   const FlashOptions& options;
   ProgressDisplay display;
   FlashReport report;
@@ -43,6 +55,10 @@ struct FlashSession {
   std::vector<std::string> keyboards;
   app::KeyboardBackends backends;
   std::unique_ptr<FlashJournal> journal;
+  ParallelFlash parallel;  // with --parallel: a process per keyboard
+  // The image's checksum once the engine runs, -1 before: a second signal's
+  // report reads it on the signals' thread.
+  std::atomic<int32_t> runChecksum{-1};
 };
 
 }  // namespace cli

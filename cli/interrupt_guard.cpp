@@ -10,13 +10,15 @@ sigset_t interruptSet() {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
   return set;
 }
 
 }  // namespace
 
-InterruptGuard::InterruptGuard(std::function<void()> firstPress, std::function<void()> secondPress)
-    : firstPress_(std::move(firstPress)), secondPress_(std::move(secondPress)) {
+InterruptGuard::InterruptGuard(Action firstSignal, Action secondSignal)
+    : firstSignal_(std::move(firstSignal)), secondSignal_(std::move(secondSignal)) {
   const sigset_t set = interruptSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   watcher_ = std::thread([this] { watch(); });
@@ -32,16 +34,33 @@ InterruptGuard::~InterruptGuard() {
 
 void InterruptGuard::watch() {
   const sigset_t set = interruptSet();
-  int presses = 0;
+  int received = 0;
   for (;;) {
     int signal = 0;
     if (sigwait(&set, &signal) != 0 || ending_) return;
-    if (++presses == 1) {
-      if (firstPress_) firstPress_();
-    } else if (secondPress_) {
-      secondPress_();
+    if (++received == 1) {
+      if (firstSignal_) firstSignal_(signal);
+    } else if (secondSignal_) {
+      secondSignal_(signal);
     }
   }
+}
+
+std::string interruptName(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return "Ctrl-C";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "signal " + std::to_string(signal);
+  }
+}
+
+void ignoreBrokenPipes() {
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 }  // namespace cli

@@ -1,7 +1,11 @@
 // The Windows form of interrupt_guard.cpp: the console calls a handler on a
 // thread of its own for each Ctrl-C (or Ctrl-Break); the handler only wakes
 // the guard's watcher, so both actions run as ordinary code, as on Linux.
+// Windows has no SIGHUP or SIGTERM to take: a closed console window ends the
+// process whatever its handler answers.
 #include <windows.h>
+
+#include <csignal>
 
 #include "cli/interrupt_guard.h"
 
@@ -22,8 +26,8 @@ BOOL WINAPI onConsoleControl(DWORD type) {
 
 }  // namespace
 
-InterruptGuard::InterruptGuard(std::function<void()> firstPress, std::function<void()> secondPress)
-    : firstPress_(std::move(firstPress)), secondPress_(std::move(secondPress)) {
+InterruptGuard::InterruptGuard(Action firstSignal, Action secondSignal)
+    : firstSignal_(std::move(firstSignal)), secondSignal_(std::move(secondSignal)) {
   ::ResetEvent(pressedEvent());
   ::SetConsoleCtrlHandler(onConsoleControl, TRUE);
   watcher_ = std::thread([this] { watch(); });
@@ -41,11 +45,18 @@ void InterruptGuard::watch() {
   for (;;) {
     if (::WaitForSingleObject(pressedEvent(), INFINITE) != WAIT_OBJECT_0 || ending_) return;
     if (++presses == 1) {
-      if (firstPress_) firstPress_();
-    } else if (secondPress_) {
-      secondPress_();
+      if (firstSignal_) firstSignal_(SIGINT);
+    } else if (secondSignal_) {
+      secondSignal_(SIGINT);
     }
   }
 }
+
+std::string interruptName(int signal) {
+  return signal == SIGINT ? "Ctrl-C" : "signal " + std::to_string(signal);
+}
+
+// A write to a closed pipe fails with an error on Windows: nothing to ignore.
+void ignoreBrokenPipes() {}
 
 }  // namespace cli

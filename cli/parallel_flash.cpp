@@ -2,21 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <thread>
 
-#include "app/child_process/child_process.h"
 #include "cli/exit_status.h"
 #include "isp/snxisp.h"
 
 namespace cli {
 namespace {
-
-struct Child {
-  std::string keyboard;
-  std::unique_ptr<app::ChildProcess> process;  // null when it could not be started
-  std::string text;
-  int status = -1;
-};
 
 bool namesJournal(const std::string& argument) {
   return argument == "--journal" || argument.starts_with("--journal=") ||
@@ -48,57 +40,102 @@ void addJournalOutcome(JournalOutcome& summary, const std::optional<FlashReport>
   if (summary.error.empty()) summary.error = report->journal->error;
 }
 
-DeviceOutcome outcomeOf(const Child& child, const std::optional<FlashReport>& report) {
+DeviceOutcome outcomeOf(const std::string& keyboard, int status,
+                        const std::optional<FlashReport>& report) {
   if (!report) {
-    return {child.keyboard, static_cast<uint16_t>(child.status),
-            "its process ended with status " + std::to_string(child.status) + " and no report"};
+    return {keyboard, static_cast<uint16_t>(status),
+            "its process ended with status " + std::to_string(status) + " and no report"};
   }
-  if (!report->devices.empty())
-    return {child.keyboard, report->devices.front().errorCode, report->devices.front().message};
+  if (!report->devices.empty()) {
+    DeviceOutcome outcome = report->devices.front();
+    outcome.path = keyboard;
+    return outcome;
+  }
   const uint16_t code = report->passed ? 0 : static_cast<uint16_t>(report->exitStatus);
-  return {child.keyboard, code, report->message};
+  return {keyboard, code, report->message};
 }
 
 }  // namespace
 
-FlashReport flashInParallel(const FlashOptions& options, const std::vector<std::string>& keyboards,
-                            const std::string& chip, const std::optional<std::string>& journal) {
-  FlashReport summary;
-  summary.stage = "run";
-  summary.chip = chip;
-  if (journal) summary.journal = JournalOutcome{*journal, 0, ""};
+FlashReport ParallelFlash::run(const FlashOptions& options,
+                               const std::vector<std::string>& keyboards, const std::string& chip,
+                               const std::optional<std::string>& journal) {
   if (!options.quiet && !options.json) {
     std::fprintf(stderr, "Programming %zu keyboard%s at the same time...\n", keyboards.size(),
                  keyboards.size() == 1 ? "" : "s");
   }
-  std::vector<Child> children(keyboards.size());
-  for (std::size_t i = 0; i < keyboards.size(); ++i) {
-    children[i].keyboard = keyboards[i];
-    children[i].process = std::make_unique<app::ChildProcess>();
-    if (!children[i].process->start(childArguments(options.commandLine, keyboards[i], journal))) {
-      children[i].process.reset();
-      children[i].status = kExitUsage;
+  {
+    const std::lock_guard guard(lock_);
+    chip_ = chip;
+    journal_ = journal;
+    children_.resize(keyboards.size());
+    for (std::size_t i = 0; i < keyboards.size(); ++i) {
+      Child& child = children_[i];
+      child.keyboard = keyboards[i];
+      child.process = std::make_unique<app::ChildProcess>();
+      if (!child.process->start(childArguments(options.commandLine, keyboards[i], journal))) {
+        child.process.reset();
+        child.status = kExitUsage;
+        child.ended = true;
+      }
     }
   }
+  // A reader per child, so that each outcome is known as soon as its process
+  // ends, whatever the order: a second signal reports what has ended.
+  std::vector<std::thread> readers;
+  for (Child& child : children_) {
+    if (!child.process) continue;
+    readers.emplace_back([this, &child] {
+      std::string text;
+      const int status = child.process->finish(text);
+      const std::lock_guard guard(lock_);
+      child.text = std::move(text);
+      child.status = status;
+      child.ended = true;
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  const std::lock_guard guard(lock_);
+  return summary();
+}
+
+FlashReport ParallelFlash::summaryNow() const {
+  const std::lock_guard guard(lock_);
+  return summary();
+}
+
+FlashReport ParallelFlash::summary() const {
+  FlashReport summary;
+  summary.stage = "run";
+  summary.chip = chip_;
+  if (journal_) summary.journal = JournalOutcome{*journal_, 0, ""};
   int failures = 0;
-  for (Child& child : children) {
-    if (child.process) child.status = child.process->finish(child.text);
-    const std::optional<FlashReport> report = reportFromJson(child.text);
-    if (summary.journal) addJournalOutcome(*summary.journal, report);
-    DeviceOutcome outcome = outcomeOf(child, report);
-    if (outcome.errorCode != 0) {
+  for (const Child& child : children_) {
+    DeviceOutcome outcome;
+    if (child.ended) {
+      const std::optional<FlashReport> report = reportFromJson(child.text);
+      if (summary.journal) addJournalOutcome(*summary.journal, report);
+      outcome = outcomeOf(child.keyboard, child.status, report);
+    } else {
+      outcome = {child.keyboard, 0,
+                 journal_ ? "still being updated when tavrel-isp stopped; its own process "
+                            "journals how it ends"
+                          : "still being updated when tavrel-isp stopped",
+                 true};
+    }
+    if (!outcome.passed()) {
       ++failures;
       if (summary.exitStatus == kExitPassed) {
-        summary.exitStatus = child.status != 0 ? child.status : outcome.errorCode;
+        summary.exitStatus = child.status > 0 ? child.status : outcome.errorCode;
         summary.errorCode = outcome.errorCode;
       }
     }
     summary.devices.push_back(std::move(outcome));
   }
-  summary.passed = failures == 0 && !keyboards.empty();
+  summary.passed = failures == 0 && !children_.empty();
   if (failures > 0) {
     summary.message =
-        std::to_string(failures) + " of " + std::to_string(keyboards.size()) + " keyboards failed";
+        std::to_string(failures) + " of " + std::to_string(children_.size()) + " keyboards failed";
   }
   // A child said so on standard error already; the summary must not read as all well.
   if (summary.journal && !summary.journal->error.empty()) {
