@@ -2,10 +2,14 @@
 # Runs every fuzz target of tests/fuzz for a bounded time, starting from its
 # seed corpus, and fails on the first finding. The build is clang with
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer (build-fuzz).
+# The targets are the folders of tests/fuzz/corpus/, as CMake builds them.
 #
-#   FUZZ_SECONDS=30   time per target (default 30)
-#   FUZZ_RUNS=N       a fixed number of inputs per target instead of a time
-#   extra arguments   target names to run (default: all)
+#   FUZZ_TOTAL_SECONDS=150  time shared by the targets run (default 150): each
+#                           gets the total divided by their number, rounded
+#                           down, at least 1 s
+#   FUZZ_SECONDS=N          time per target instead (a longer local run: 180)
+#   FUZZ_RUNS=N             a fixed number of inputs per target instead of a time
+#   extra arguments         target names to run (default: all)
 #
 # Inputs that find something are written to build-fuzz/findings/; new inputs
 # the fuzzer keeps go to build-fuzz/corpus/, never into the repository.
@@ -22,13 +26,27 @@ cmake --build build-fuzz -j"$(nproc)" --target fuzz_targets
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(intel_hex sn8_buffer report_descriptor uevent profile)
+  for folder in tests/fuzz/corpus/*/; do
+    targets+=("$(basename "$folder")")
+  done
 fi
 if [ -n "${FUZZ_RUNS:-}" ]; then
   bound=(-runs="$FUZZ_RUNS")
+  share="$FUZZ_RUNS runs"
 else
-  bound=(-max_total_time="${FUZZ_SECONDS:-30}")
+  total="${FUZZ_TOTAL_SECONDS:-150}"
+  for value in "$total" "${FUZZ_SECONDS:-1}"; do
+    if ! [[ "$value" =~ ^[0-9]+$ ]]; then
+      echo "run-fuzz-smoke: FUZZ_TOTAL_SECONDS and FUZZ_SECONDS are whole seconds, not '$value'" >&2
+      exit 2
+    fi
+  done
+  seconds="${FUZZ_SECONDS:-$((total / ${#targets[@]}))}"
+  if [ "$seconds" -lt 1 ]; then seconds=1; fi
+  bound=(-max_total_time="$seconds")
+  share="$seconds s"
 fi
+echo "run-fuzz-smoke: ${#targets[@]} targets, $share each" >&2
 
 mkdir -p build-fuzz/findings
 summary=()
@@ -42,6 +60,10 @@ for target in "${targets[@]}"; do
     exit 2
   fi
   mkdir -p "$corpus"
+  if [ ! -x "build-fuzz/tests/fuzz/fuzz_$target" ]; then
+    echo "run-fuzz-smoke: fuzz_$target was not built" >&2
+    exit 2
+  fi
   echo "== fuzz_$target" >&2
   # The longest SN8 file is 33 KB; the other parsers take small inputs.
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -57,9 +57,14 @@ std::optional<std::string> hidrawNodeNameFromPath(std::string_view path) {
   if (firstHash == std::string_view::npos || middle.back() != '#') return std::nullopt;
   const std::string_view instance = middle.substr(firstHash + 1, middle.size() - firstHash - 2);
   if (instance.find('#') != std::string_view::npos) return std::nullopt;
-  const std::string_view name = instance.substr(0, instance.find('&'));
-  if (name.empty()) return std::nullopt;
-  return std::string(name);
+  // The path is read without regard to case, as isPathOf compares it; the
+  // name must still be a node's, never a path of its own ("../", "/").
+  std::string name(instance.substr(0, instance.find('&')));
+  std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  if (!isHidrawNodeName(name)) return std::nullopt;
+  return name;
 }
 
 }  // namespace platform

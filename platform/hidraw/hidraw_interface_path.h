@@ -21,7 +21,9 @@ std::string hidrawInterfacePath(const HidrawNode& node);
 // Whether `path` is the path of `node` as it is now (case does not matter).
 bool isPathOf(const HidrawNode& node, std::string_view path);
 
-// The node name inside a path of the form above; nullopt for any other text.
+// The node name inside a path of the form above, in lower case as node names
+// are ("hidraw3" also from "...#HIDRAW3&000A#..."); nullopt for any other
+// text, and for a name that is no hidraw node's ("hidraw" and digits).
 std::optional<std::string> hidrawNodeNameFromPath(std::string_view path);
 
 }  // namespace platform

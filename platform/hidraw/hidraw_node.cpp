@@ -90,6 +90,10 @@ std::string sequenceOf(const fs::path& hidDevice) {
 
 }  // namespace
 
+bool isHidrawNodeName(std::string_view name) {
+  return nodeNumber(name).has_value();
+}
+
 std::vector<std::string> hidrawNodeNames(const SystemRoots& roots) {
   std::vector<std::pair<uint32_t, std::string>> found;
   std::error_code error;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/system_roots/system_roots.h"
@@ -26,6 +27,9 @@ struct HidrawNode {
   std::optional<std::string> productName;  // USB product string, else the HID name
   std::string usbPort;                     // the USB device's port path ("1-1.3"); empty off USB
 };
+
+// Whether `name` is a hidraw node's name: "hidraw" and 1 to 9 digits.
+bool isHidrawNodeName(std::string_view name);
 
 // Names of the hidraw nodes under <sysfs>/class/hidraw, in node-number order.
 std::vector<std::string> hidrawNodeNames(const SystemRoots& roots);

@@ -5,6 +5,7 @@
 #include "station/sfcs/barcode_check.h"
 #include "station/sfcs/debugger_output.h"
 #include "station/sfcs/defect_table.h"
+#include "station/sfcs/service_answer.h"
 
 namespace station {
 namespace {
@@ -16,42 +17,6 @@ constexpr const char* kModelLineCommand = "GET_MODELNO_LINE";
 constexpr const char* kColumnList =
     "MODEL_NO,LINE_CODE,STATION_CODE,PROCESS_NO,MACHINE_NO,"
     "BARCODE,RESULT,DEFECT_CODE,DEFECT_DESCRIPTION";
-
-// The answer is the body with one trailing line end removed.
-std::string withoutLineEnd(std::string body) {
-  if (!body.empty() && body.back() == '\n') {
-    body.pop_back();
-    if (!body.empty() && body.back() == '\r') body.pop_back();
-  }
-  return body;
-}
-
-// Longest outside text the station shows or traces as a refusal.
-constexpr std::size_t kShownAnswerLimit = 300;
-
-std::string shownAnswer(const std::string& text) {
-  return text.size() <= kShownAnswerLimit ? text : text.substr(0, kShownAnswerLimit) + "...";
-}
-
-// A model number or line code goes into the result row's columns: the
-// barcode's characters, no markup, and a length a code can have.
-constexpr std::size_t kLongestCode = 64;
-
-bool modelOrLineAcceptable(const std::string& code) {
-  return code.size() <= kLongestCode && code.find_first_of("<>") == std::string::npos &&
-         barcodeAcceptable(code);
-}
-
-std::vector<std::string> splitAnswer(const std::string& answer) {
-  std::vector<std::string> pieces;
-  std::size_t start = answer.find_first_not_of(';');
-  while (start != std::string::npos) {
-    const std::size_t end = answer.find(';', start);
-    pieces.push_back(answer.substr(start, end - start));
-    start = answer.find_first_not_of(';', end);
-  }
-  return pieces;
-}
 
 }  // namespace
 
@@ -80,7 +45,7 @@ void CSFCS::load(const app::ShopFloorControlSection& section, const std::string&
   serviceUrl_ = section.serviceUrl;
 }
 
-CSFCS::ServiceAnswer CSFCS::callService(const char* path, const platform::FormFields& fields) {
+ServiceAnswer CSFCS::callService(const char* path, const platform::FormFields& fields) {
   ServiceAnswer answer;
   if (serviceUrl_.empty()) {
     answer.text =
@@ -114,20 +79,10 @@ bool CSFCS::Get_ModelNo_LineCode() {
       "/model-line", {{"product", productName_}, {"command", command_}, {"barcode", barcode_}});
   // A failed call shows its cause where the answer would be.
   tolk("tolk : %s:%d, cstemp:%s\n", kModelQuery, 416, answer.text.c_str());
-  if (!answer.ok) return refuse("GET_MODELNO_LINE Fail!\n" + answer.text);
-  // "model;line" and nothing else: an error page served with status 200 must
-  // not become the model. A leading ";" changes nothing.
-  const std::vector<std::string> pieces = splitAnswer(answer.text);
-  const bool wellFormed =
-      pieces.size() == 2 && modelOrLineAcceptable(pieces[0]) && modelOrLineAcceptable(pieces[1]);
-  if (!wellFormed) {
-    return refuse(answer.text.empty()
-                      ? "GET_MODELNO_LINE Fail!"
-                      : "GET_MODELNO_LINE Fail! The service's answer is not MODEL;LINE: " +
-                            answer.text);
-  }
-  modelNo_ = pieces[0];
-  lineCode_ = pieces[1];
+  ModelLineVerdict verdict = judgeModelLineAnswer(answer);
+  if (!verdict.modelLine) return refuse(verdict.refusal);
+  modelNo_ = std::move(verdict.modelLine->model);
+  lineCode_ = std::move(verdict.modelLine->line);
   tolk("tolk : %s:%d, m_strModelNo:%s\n", kModelQuery, 427, modelNo_.c_str());
   tolk("tolk : %s:%d, m_strLineCode:%s\n", kModelQuery, 429, lineCode_.c_str());
   return true;
@@ -150,7 +105,7 @@ bool CSFCS::CheckStationPass() {
                                                               {"line", lineCode_},
                                                               {"version", testVersion_}});
   tolk("tolk : %s:%d, m_Result:%s\n", kStationCheck, 212, answer.text.c_str());
-  if (!answer.ok || answer.text != "Y") return refuse(answer.text);
+  if (const auto refusal = stationCheckRefusal(answer)) return refuse(*refusal);
   return true;
 }
 
@@ -191,7 +146,8 @@ SendAnswer CSFCS::InsertIntoTable(const app::OutboxRow& row) {
                                                            {"values", row.values},
                                                            {"run_id", row.runId}});
   tolk("tolk : %s:%d, m_Result:%s\n", kInsert, 372, answer.text.c_str());
-  return {answer.ok && answer.text == "Y", shownAnswer(answer.text)};
+  const InsertVerdict verdict = judgeInsertAnswer(answer);
+  return {verdict.accepted, verdict.text};
 }
 
 }  // namespace station

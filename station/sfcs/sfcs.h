@@ -18,6 +18,7 @@
 #include "app/settings.h"
 #include "platform/http/http_transport.h"
 #include "station/sfcs/outbox_sender.h"
+#include "station/sfcs/service_answer.h"
 
 namespace station {
 
@@ -72,10 +73,6 @@ class CSFCS {
   const std::string& settingsPath() const { return settingsPath_; }
 
  private:
-  struct ServiceAnswer {
-    bool ok = false;
-    std::string text;  // the answer, or why there is none
-  };
   ServiceAnswer callService(const char* path, const platform::FormFields& fields);
   bool refuse(const std::string& text);
 

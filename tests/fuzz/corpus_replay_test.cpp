@@ -3,9 +3,12 @@
 // targets' properties fails here without a fuzzing build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tests/fuzz/fuzz_checks.h"
@@ -35,7 +38,6 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
   return files;
 }
 
-
 class CorpusReplay : public ::testing::TestWithParam<FuzzTarget> {};
 
 TEST_P(CorpusReplay, EverySeedAndRegressionInputKeepsTheProperties) {
@@ -48,7 +50,29 @@ TEST_P(CorpusReplay, EverySeedAndRegressionInputKeepsTheProperties) {
   inputs.insert(inputs.end(), regressions.begin(), regressions.end());
   for (const fs::path& path : inputs) {
     const std::vector<uint8_t> bytes = readFile(path);
-    EXPECT_EQ(target.check(bytes), "") << path;
+    EXPECT_EQ(runCheck(target, bytes), "") << path;
+  }
+}
+
+std::set<std::string> folderNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (entry.is_directory()) names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The corpus folders are the list of targets that CMake builds and the smoke
+// script runs: each needs its check, and each check its folder.
+TEST(FuzzTargetList, TheCorpusFoldersAreTheTargetsOfTheChecks) {
+  const fs::path root(SNX_FUZZ_SOURCE_DIR);
+  std::set<std::string> checks;
+  for (const FuzzTarget& target : kFuzzTargets) checks.insert(std::string(target.name));
+  EXPECT_EQ(checks.size(), kFuzzTargets.size()) << "a target name is given twice";
+  EXPECT_EQ(folderNames(root / "corpus"), checks);
+  const std::set<std::string> regressions = folderNames(root / "regressions");
+  for (const std::string& name : regressions) {
+    EXPECT_TRUE(checks.contains(name)) << "regressions/" << name << " belongs to no target";
   }
 }
 

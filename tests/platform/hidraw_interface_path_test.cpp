@@ -32,6 +32,10 @@ TEST(HidrawInterfacePath, LeadsBackToItsNode) {
   EXPECT_EQ(hidrawNodeNameFromPath("\\\\?\\HID#VID_0C45&PID_7300#hidraw7#"
                                    "{4D1E55B2-F16F-11CF-88CB-001111000030}"),
             "hidraw7");
+  // The node's own path in upper case is its path too (isPathOf), so it names the node.
+  EXPECT_EQ(hidrawNodeNameFromPath("\\\\?\\HID#VID_0C45&PID_7300&MI_01#HIDRAW3&000A#"
+                                   "{4D1E55B2-F16F-11CF-88CB-001111000030}"),
+            "hidraw3");
 }
 
 TEST(HidrawInterfacePath, OtherTextsNameNoNode) {
@@ -42,6 +46,11 @@ TEST(HidrawInterfacePath, OtherTextsNameNoNode) {
            "\\\\?\\hid#vid_0c45&pid_7300#hidraw3#{a5dcbf10-6530-11d2-901f-00c04fb951ed}",
            "\\\\?\\hid#vid_0c45&pid_7300##{4d1e55b2-f16f-11cf-88cb-001111000030}",
            "\\\\?\\hid#vid_0c45#x#hidraw3#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+           // Only a node's name: never a path of the system's own, nor anything else.
+           "\\\\?\\hid#vid_0c45&pid_7300#../../etc/shadow#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+           "\\\\?\\hid#vid_0c45&pid_7300#/etc/shadow#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+           "\\\\?\\hid#vid_0c45&pid_7300#hidraw#{4d1e55b2-f16f-11cf-88cb-001111000030}",
+           "\\\\?\\hid#vid_0c45&pid_7300#hidraw3x&000a#{4d1e55b2-f16f-11cf-88cb-001111000030}",
        }) {
     EXPECT_FALSE(hidrawNodeNameFromPath(path)) << path;
   }

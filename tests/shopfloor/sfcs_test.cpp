@@ -108,9 +108,21 @@ TEST_F(ClientTest, ALongRefusalIsCut) {
   ASSERT_TRUE(client->Get_ModelNo_LineCode());
   EXPECT_FALSE(client->CheckStationPass());
   EXPECT_EQ(client->refusal(), std::string(300, 'N') + "...");
+
+  // Never inside a character: the operator would read a broken one.
+  std::string wide = "a";
+  for (int i = 0; i < 3000; ++i) wide += "\u00e9";
+  service.answer("/check-station", {200, wide, ""});
+  auto wideClient = makeClient(service.url());
+  ASSERT_TRUE(wideClient->Get_ModelNo_LineCode());
+  EXPECT_FALSE(wideClient->CheckStationPass());
+  EXPECT_EQ(wideClient->refusal(), wide.substr(0, 299) + "...");
 }
 
 TEST_F(ClientTest, OnlyAnExactYPassesTheStationCheck) {
+  const std::string kNothingRead =
+      "The shop-floor service's station check answered nothing readable; only \"Y\" lets the "
+      "unit pass.";
   struct Case {
     std::string body;
     bool passed;
@@ -121,6 +133,9 @@ TEST_F(ClientTest, OnlyAnExactYPassesTheStationCheck) {
       {"y", false, "y"},
       {"Y \n", false, "Y "},
       {"NG: not tested at ST00\n", false, "NG: not tested at ST00"},
+      // A refusal always says something: an empty or blank answer is named.
+      {"", false, kNothingRead},
+      {" \r\n", false, kNothingRead},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("answer \"" + c.body + "\"");
@@ -133,7 +148,7 @@ TEST_F(ClientTest, OnlyAnExactYPassesTheStationCheck) {
   }
 
   const auto requests = service.requests();
-  ASSERT_EQ(requests.size(), 8u);
+  ASSERT_EQ(requests.size(), 2 * std::size(cases));
   EXPECT_EQ(requests[1].path, "/check-station");
   const std::map<std::string, std::string> expected{{"product", "K1 keyboard & co. 50%+"},
                                                     {"station", "ST01"},
