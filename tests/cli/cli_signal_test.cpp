@@ -66,6 +66,23 @@ class CliSignals : public ::testing::Test {
     return rows;
   }
 
+  // Closes the run's output mid-flash (a terminal: the kernel hangs it up).
+  void closeMidFlashAndExpectAPass(TavrelIspOnStream::Kind kind) const {
+    TavrelIspOnStream run(kind, flash({}));
+    ASSERT_TRUE(run.started());
+    if (kind == TavrelIspOnStream::Kind::Terminal) {
+      ASSERT_TRUE(run.controlsTheTerminal());  // else no SIGHUP would come
+    }
+    ASSERT_TRUE(run.waitForProgress(kMidFlash));  // the bar
+    run.close();
+    const ProcessResult result = run.finish();
+    EXPECT_EQ(result.endingSignal, 0) << result.standardOutput;
+    EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
+    const auto journalled = rows();
+    ASSERT_EQ(journalled.size(), 1u);
+    EXPECT_EQ(journalled[0].verdict, "PASS");
+  }
+
   // Each of the three keyboards once, with `verdict`.
   void expectARowPerKeyboard(const std::string& verdict) const {
     std::vector<std::string> devices;
@@ -150,36 +167,17 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliEachSignal, ::testing::Values(SIGINT, SIGTE
 
 // The terminal closes mid-run (its window closed, the SSH session dropped):
 // the kernel hangs it up, SIGHUP reaches tavrel-isp, and every later write,
-// the warning's and the verdict's, fails. The update still ends, passed, in
-// the journal and in the exit status.
+// the warning's and the verdict's, fails. The reader of its output goes away
+// mid-run (a pipe to a program that ended, ssh without a terminal whose
+// connection dropped): the progress lines that follow fail to be written.
+// Either way the update still ends, passed, in the journal and in the exit
+// status.
 TEST_F(CliSignals, AClosedTerminalLeavesTheUpdateToPassIntoTheJournal) {
-  TavrelIspOnStream run(TavrelIspOnStream::Kind::Terminal, flash({}));
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.controlsTheTerminal());       // else no SIGHUP would come
-  ASSERT_TRUE(run.waitForProgress(kMidFlash));  // the bar
-  run.close();
-  const ProcessResult result = run.finish();
-  EXPECT_EQ(result.endingSignal, 0) << result.standardOutput;
-  EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
-  const auto journalled = rows();
-  ASSERT_EQ(journalled.size(), 1u);
-  EXPECT_EQ(journalled[0].verdict, "PASS");
+  closeMidFlashAndExpectAPass(TavrelIspOnStream::Kind::Terminal);
 }
 
-// The reader of its output goes away mid-run (a pipe to a program that
-// ended, ssh without a terminal whose connection dropped): the progress
-// lines that follow fail to be written, the update does not.
 TEST_F(CliSignals, AReaderThatGoesAwayLeavesTheUpdateToPassIntoTheJournal) {
-  TavrelIspOnStream run(TavrelIspOnStream::Kind::Pipe, flash({}));
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(run.waitForProgress(kMidFlash));
-  run.close();
-  const ProcessResult result = run.finish();
-  EXPECT_EQ(result.endingSignal, 0) << result.standardOutput;
-  EXPECT_EQ(result.exitStatus, 0) << result.standardOutput;
-  const auto journalled = rows();
-  ASSERT_EQ(journalled.size(), 1u);
-  EXPECT_EQ(journalled[0].verdict, "PASS");
+  closeMidFlashAndExpectAPass(TavrelIspOnStream::Kind::Pipe);
 }
 
 // --parallel whose parent is killed mid-run: each child updates its keyboard
