@@ -85,6 +85,8 @@ TEST_F(SimTranscript, SessionFileRoundTripsAndBadFilesAreNamed) {
   std::filesystem::remove_all(folder);
 }
 
+#ifndef _WIN32
+// Windows has no file modes, and a link there needs rights of its own.
 TEST_F(SimTranscript, ARecordIsForTheUserAloneAndNeverWrittenThroughALink) {
   const auto folder = std::filesystem::path(::testing::TempDir()) / "sim-record-modes";
   std::filesystem::remove_all(folder);
@@ -109,22 +111,25 @@ TEST_F(SimTranscript, ARecordIsForTheUserAloneAndNeverWrittenThroughALink) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
   std::filesystem::remove_all(folder);
 }
+#endif
 
 TEST(SimSessionFile, OnlyARegularFileOfARecordsSizeIsRead) {
   const auto folder = std::filesystem::path(::testing::TempDir()) / "sim-record-reads";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  const std::string fifo = (folder / "pipe.json").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Sparse: the size is there without the disk space or the memory.
   const std::string huge = (folder / "huge.json").string();
   std::ofstream(huge).close();
   std::filesystem::resize_file(huge, sim::kSessionFileLimit + 1);
-  const std::pair<std::string, std::string> cases[] = {
-      {fifo, "it is not a regular file"},
+  std::vector<std::pair<std::string, std::string>> cases = {
       {folder.string(), "it is not a regular file"},
       {huge, "is larger than a session record can be"},
   };
+#ifndef _WIN32
+  const std::string fifo = (folder / "pipe.json").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  cases.push_back({fifo, "it is not a regular file"});
+#endif
   for (const auto& [path, reason] : cases) {
     std::string error;
     EXPECT_FALSE(sim::readSessionFile(path, error)) << path;

@@ -31,7 +31,10 @@ TEST(PrivateFolder, EachIsNewUnderTheTemporaryFolderAndGoesWithItsContent) {
   EXPECT_NE(first->path(), second->path());
   const fs::path folder = widePath(first->path());
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_TRUE(fs::equivalent(folder.parent_path(), fs::temp_directory_path())) << folder;
+  // The user's temporary folder as Windows gives it, always with a separator at its end.
+  wchar_t temporary[MAX_PATH + 1];
+  ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temporary), 0u);
+  EXPECT_EQ(folder.parent_path().wstring() + L"\\", std::wstring(temporary)) << folder;
   EXPECT_TRUE(folder.filename().string().starts_with("tavrel-test-"));
   std::ofstream(folder / "image.sn8") << "image";
 
