@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/profile/file_replace.h"
+#include "platform/profile/in_place_write.h"
 
 namespace platform {
 
@@ -20,6 +21,15 @@ std::string writeErrorMessage(const std::string& path, int error) {
   if (error == EFBIG) advice = "the file may not grow that large here (a file size limit)";
   return "cannot write " + path + ": " + std::strerror(error) + "; the file is left as it was; " +
          advice;
+}
+
+std::optional<std::string> overwriteMessage(const std::string& path, const Overwrite& result) {
+  if (result.error == 0) return std::nullopt;
+  if (!result.oldBack) {
+    return "cannot write " + path + ": " + std::strerror(result.error) +
+           "; putting its old content back failed too, so check the file by hand";
+  }
+  return writeErrorMessage(path, result.error);
 }
 
 }  // namespace platform

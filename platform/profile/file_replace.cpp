@@ -13,6 +13,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/profile/in_place_write.h"
+
 namespace platform {
 namespace {
 
@@ -124,11 +126,6 @@ FileBytes readFileBytes(const std::string& path) {
 
 namespace {
 
-struct Overwrite {
-  int error = 0;        // the system's error number, 0 when the new content is in place
-  bool oldBack = true;  // after an error: the old content is in place again
-};
-
 // Puts `bytes` in place of `old`, the file's content, with the space reserved
 // before the first byte changes: a full disk leaves the old content. Should a
 // write fail even so, the old bytes go back into the space they had.
@@ -158,12 +155,7 @@ std::optional<std::string> rewriteInPlace(const std::string& target, std::string
   const std::optional<std::string> old = readAll(fd);
   const Overwrite result = old ? overwrite(fd, bytes, *old) : Overwrite{errno, true};
   ::close(fd);
-  if (result.error == 0) return std::nullopt;
-  if (!result.oldBack) {
-    return "cannot write " + target + ": " + std::strerror(result.error) +
-           "; putting its old content back failed too, so check the file by hand";
-  }
-  return writeErrorMessage(target, result.error);
+  return overwriteMessage(target, result);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/profile/file_replace.h"
+#include "platform/profile/in_place_write.h"
 #include "platform/profile/unicode_text.h"
 
 namespace platform {
@@ -72,11 +73,6 @@ bool writeAllFromStart(int fd, std::string_view bytes) {
   return ::_lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes);
 }
 
-struct Overwrite {
-  int error = 0;        // the C runtime's error number, 0 when the new content is in place
-  bool oldBack = true;  // after an error: the old content is in place again
-};
-
 // As in file_replace.cpp: the file grows to its new size (zeros, which take
 // the space) before its first byte changes, and the old bytes go back should
 // a write fail even so.
@@ -100,12 +96,7 @@ std::optional<std::string> rewriteInPlace(const std::string& target, std::string
   const std::optional<std::string> old = readAll(fd);
   const Overwrite result = old ? overwrite(fd, bytes, *old) : Overwrite{errno, true};
   ::_close(fd);
-  if (result.error == 0) return std::nullopt;
-  if (!result.oldBack) {
-    return "cannot write " + target + ": " + std::strerror(result.error) +
-           "; putting its old content back failed too, so check the file by hand";
-  }
-  return writeErrorMessage(target, result.error);
+  return overwriteMessage(target, result);
 }
 
 }  // namespace

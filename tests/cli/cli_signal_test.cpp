@@ -84,6 +84,18 @@ class CliSignals : public ::testing::Test {
   }
 
   // Each of the three keyboards once, with `verdict`.
+  // The children a killed or stopped parent left: each updates its keyboard
+  // to the end, passes and journals it, none dies of a signal.
+  void expectEveryChildToFinishAndPass(OrphanReaper& reaper) const {
+    const std::vector<ProcessResult> children = reaper.waitForOrphans();
+    ASSERT_EQ(children.size(), kKeyboards.size());
+    for (const ProcessResult& child : children) {
+      EXPECT_EQ(child.endingSignal, 0) << "a child died of " << strsignal(child.endingSignal);
+      EXPECT_EQ(child.exitStatus, 0);
+    }
+    expectARowPerKeyboard("PASS");
+  }
+
   void expectARowPerKeyboard(const std::string& verdict) const {
     std::vector<std::string> devices;
     for (const app::JournalRow& row : rows()) {
@@ -189,13 +201,7 @@ TEST_F(CliSignals, ParallelChildrenOutliveTheirKilledParentAndJournalEachKeyboar
   ASSERT_TRUE(run.waitForChildren(kKeyboards.size()));
   run.signal(SIGKILL);
   EXPECT_EQ(run.finish().endingSignal, SIGKILL);
-  const std::vector<ProcessResult> children = reaper.waitForOrphans();
-  ASSERT_EQ(children.size(), kKeyboards.size());
-  for (const ProcessResult& child : children) {
-    EXPECT_EQ(child.endingSignal, 0) << "a child died of " << strsignal(child.endingSignal);
-    EXPECT_EQ(child.exitStatus, 0);
-  }
-  expectARowPerKeyboard("PASS");
+  expectEveryChildToFinishAndPass(reaper);
 }
 
 // Two Ctrl-C on the terminal reach the whole job: the parent and each child
@@ -262,13 +268,7 @@ TEST_F(CliSignals, ParallelParentStoppedAloneLeavesTheKeyboardsToTheirProcesses)
     EXPECT_EQ(device["result"], "FAIL");
     EXPECT_EQ(device.value("interrupted", false), true) << device.dump();
   }
-  const std::vector<ProcessResult> children = reaper.waitForOrphans();
-  ASSERT_EQ(children.size(), kKeyboards.size());
-  for (const ProcessResult& child : children) {
-    EXPECT_EQ(child.endingSignal, 0) << "a child died of " << strsignal(child.endingSignal);
-    EXPECT_EQ(child.exitStatus, 0);
-  }
-  expectARowPerKeyboard("PASS");
+  expectEveryChildToFinishAndPass(reaper);
 }
 
 }  // namespace
