@@ -23,7 +23,8 @@ double runSeconds(std::vector<std::string> arguments) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
-    std::freopen("/dev/null", "w", stdout);  // the PASS lines
+    // The PASS lines would go between the figures.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

@@ -185,7 +185,9 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
     error = errno;
   }
   // The replacement keeps the file's owner and group where this user may give them (root may).
-  if (error == 0 && existing.st_ino != 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
+  if (error == 0 && existing.st_ino != 0 && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    // Not this user's to give: the file is this user's, as any file this user makes.
+  }
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(temporaryPath.c_str());
