@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/files/utf8_path.h"
 #include "platform/profile/unicode_text.h"
 
 namespace app {
@@ -80,7 +81,7 @@ std::string homeFolder() {
 void createFolder(const std::string& folder) {
 #ifdef _WIN32
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  std::filesystem::create_directories(platform::pathFromUtf8(folder), error);
 #else
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
@@ -129,10 +130,10 @@ void setProgramFolder(const std::string& folder) {
 }
 
 void useSettingsFile(const std::string& path) {
-  const std::filesystem::path file = std::filesystem::absolute(path);
-  setProgramFolder(file.parent_path().string());
+  const std::filesystem::path file = std::filesystem::absolute(platform::pathFromUtf8(path));
+  setProgramFolder(platform::utf8FromPath(file.parent_path()));
   std::lock_guard guard(folderLock);
-  settingsFileOverride = file.string();
+  settingsFileOverride = platform::utf8FromPath(file);
 }
 
 std::string settingsPath() {
@@ -144,7 +145,7 @@ std::string settingsPath() {
 }
 
 std::string pathInProgramFolder(const std::string& name) {
-  if (name.starts_with('/') || std::filesystem::path(name).is_absolute()) return name;
+  if (name.starts_with('/') || platform::pathFromUtf8(name).is_absolute()) return name;
   return programFolder() + name;
 }
 

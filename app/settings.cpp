@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/files/utf8_path.h"
 #include "platform/profile/profile.h"
 
 namespace app {
@@ -193,7 +194,8 @@ std::optional<platform::ProfileWriteResult> writeFileName(const std::string& cho
 std::string storedImageName(const std::string& chosenPath, const std::string& programFolder) {
   // A name alone would make a restart flash whatever file of that name lies
   // in the program folder; only a file inside the folder keeps a short name.
-  const std::string full = std::filesystem::absolute(chosenPath).lexically_normal().string();
+  const std::string full = platform::utf8FromPath(
+      std::filesystem::absolute(platform::pathFromUtf8(chosenPath)).lexically_normal());
   if (!programFolder.empty() && full.starts_with(programFolder))
     return full.substr(programFolder.size());
   return full;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/system_io/system_io.h"
 #include "cli/exit_status.h"
 
 namespace cli {
@@ -54,7 +55,7 @@ bool checkIdentifiers(FlashSession& session) {
 void loadBootPageIfThere(FlashSession& session) {
   const std::string bootPage = app::bootPagePath(session.target.settings);
   std::error_code lookup;
-  if (session.series == 8 && std::filesystem::exists(bootPage, lookup) &&
+  if (session.series == 8 && std::filesystem::exists(app::pathFromUtf8(bootPage), lookup) &&
       !SnxISP_LoadBootPage(bootPage.c_str())) {
     session.display.note("Warning: " + bootPage +
                          " is not a 512-byte SN8F2267D boot page; variant 1 "

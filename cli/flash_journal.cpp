@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/run_clock/run_clock.h"
+#include "app/system_io/system_io.h"
 
 namespace cli {
 namespace {
@@ -18,8 +19,8 @@ std::vector<KeyboardVerdict> verdictsOf(const std::vector<DeviceOutcome>& device
 
 std::string wholePath(const std::string& path) {
   std::error_code noPath;
-  const std::filesystem::path whole = std::filesystem::absolute(path, noPath);
-  return noPath ? path : whole.lexically_normal().string();
+  const std::filesystem::path whole = std::filesystem::absolute(app::pathFromUtf8(path), noPath);
+  return noPath ? path : app::utf8FromPath(whole.lexically_normal());
 }
 
 }  // namespace

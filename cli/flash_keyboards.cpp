@@ -20,18 +20,24 @@ bool waitIfAsked(FlashSession& session, int32_t reportLength) {
           " appeared within the wait; check the cable and the identifiers.");
 }
 
+#ifdef _WIN32
+constexpr const char* kOpenItAdvice =
+    "\nThe keyboard is there, but it cannot be opened: close any other program that uses it, "
+    "then plug the keyboard in again.";
+#else
+constexpr const char* kOpenItAdvice =
+    "\nThe keyboard is there, but this user may not open it. Run "
+    "'tavrel-isp udev-rule --install' once (as root), then plug the keyboard in again.";
+#endif
+
 // A keyboard this user may not open is there: what to do differs from a missing one.
 bool checkAccess(FlashSession& session, int32_t reportLength) {
   const Target& target = session.target;
   const std::vector<std::string> denied =
       app::interfacesDeniedToUser(target.vendorId, target.productId, reportLength);
   if (denied.empty()) return true;
-  return session.fail(
-      "permission", kExitNoDevice,
-      denied.front() +
-          "\nThe keyboard is there, but this user may not open it. Run "
-          "'tavrel-isp udev-rule --install' once (as root), then plug the keyboard in again.",
-      isp::codeOf(isp::IspError::DeviceNotFound));
+  return session.fail("permission", kExitNoDevice, denied.front() + kOpenItAdvice,
+                      isp::codeOf(isp::IspError::DeviceNotFound));
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "app/system_io/system_io.h"
+#include "cli/console_hold.h"
 #include "cli/exit_status.h"
 #include "cli/flash_command.h"
 #include "cli/flash_report.h"
@@ -15,12 +18,10 @@
 namespace {
 
 // flash --json promises one object whatever the outcome, a usage error too.
-void reportUsageErrorAsJson(const CLI::App* flashCommand, int argc, char** argv,
+void reportUsageErrorAsJson(const CLI::App* flashCommand, const std::vector<std::string>& arguments,
                             const std::string& message) {
-  const bool json = std::any_of(argv + 1, argv + argc, [](const char* argument) {
-    return std::string(argument) == "--json";
-  });
-  const bool flash = argc > 1 && std::string(argv[1]) == flashCommand->get_name();
+  const bool json = std::find(arguments.begin() + 1, arguments.end(), "--json") != arguments.end();
+  const bool flash = arguments.size() > 1 && arguments[1] == flashCommand->get_name();
   if (!json || !flash) return;
   cli::FlashReport report;
   report.stage = "usage";
@@ -29,13 +30,31 @@ void reportUsageErrorAsJson(const CLI::App* flashCommand, int argc, char** argv,
   std::fputs(cli::reportJson(report).c_str(), stdout);
 }
 
+// Where the settings file is looked for, as app::programFolder finds it.
+#ifdef _WIN32
+constexpr const char* kProgramFolderRule =
+    "Settings come from Config.ini in the program folder, the folder that holds\n"
+    "tavrel-isp.exe; --config FILE names another.";
+#else
+constexpr const char* kProgramFolderRule =
+    "Settings come from Config.ini in the program folder: beside the program, or\n"
+    "$XDG_CONFIG_HOME/tavrel (~/.config/tavrel) for a copy installed under /usr.\n"
+    "--config FILE names another.";
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"tavrel-isp: firmware updates for USB keyboards through their ISP boot loader.\n"
-               "Settings come from Config.ini in the program folder: beside the program, or\n"
-               "$XDG_CONFIG_HOME/tavrel (~/.config/tavrel) for a copy installed under /usr.\n"
-               "--config FILE names another."};
+  app::useUtf8ConsoleOutput();
+  // UTF-8 on every system: file names in them are built into paths as UTF-8.
+  std::vector<std::string> arguments = app::programArguments(argc, argv);
+  if (arguments.empty()) arguments.emplace_back("tavrel-isp");  // started without even a name
+  std::vector<const char*> utf8Argv;
+  for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());
+
+  CLI::App app{std::string("tavrel-isp: firmware updates for USB keyboards through their ISP "
+                           "boot loader.\n") +
+               kProgramFolderRule};
   app.require_subcommand(1);
   app.set_version_flag("--version", "tavrel-isp " TAVREL_ISP_VERSION);
 
@@ -65,10 +84,15 @@ int main(int argc, char** argv) {
       {cli::addResultsCommand(app, results), [&] { return cli::runResults(results); }},
   };
   const CLI::App* flashCommand = commands.front().first;
-  flash.commandLine.assign(argv, argv + argc);
+  flash.commandLine = arguments;
 
+  if (cli::keepsConsoleOpen(arguments.size(), app::consoleProcessCount())) {
+    std::fputs(app.help().c_str(), stdout);
+    cli::waitForEnter();
+    return cli::kExitUsage;
+  }
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
   } catch (const CLI::CallForAllHelp& help) {
@@ -77,7 +101,7 @@ int main(int argc, char** argv) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
     app.exit(error);
-    reportUsageErrorAsJson(flashCommand, argc, argv, error.what());
+    reportUsageErrorAsJson(flashCommand, arguments, error.what());
     return cli::kExitUsage;
   }
 

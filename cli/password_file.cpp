@@ -2,12 +2,13 @@
 
 #include <fstream>
 
+#include "app/system_io/system_io.h"
 #include "app/update/ansi_text.h"
 
 namespace cli {
 
 std::optional<std::string> readPasswordFile(const std::string& path, std::string& error) {
-  std::ifstream file(path);
+  std::ifstream file(app::pathFromUtf8(path));
   std::string password;
   if (!file || !std::getline(file, password)) {
     error = "cannot read the password file " + path +

@@ -5,6 +5,7 @@
 
 #include "app/journal/journal.h"
 #include "app/program_folder.h"
+#include "app/system_io/system_io.h"
 #include "cli/exit_status.h"
 #include "cli/journal_time.h"
 #include "cli/results_output.h"
@@ -57,7 +58,7 @@ int runResults(const ResultsOptions& options) {
   if (!options.target.configPath.empty()) app::useSettingsFile(options.target.configPath);
   const std::string path = journalPath(options.journal);
   std::error_code lookup;
-  const bool missing = !std::filesystem::exists(path, lookup);
+  const bool missing = !std::filesystem::exists(app::pathFromUtf8(path), lookup);
   std::string error;
   const auto journal = app::Journal::open(path, error, app::JournalOpening::ExistingOnly);
   if (!journal) {

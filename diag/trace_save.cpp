@@ -7,6 +7,10 @@
 #include "diag/product_version.h"
 #include "platform/profile/unicode_text.h"
 
+#ifdef _WIN32
+#include "platform/files/utf8_path.h"
+#endif
+
 namespace diag {
 namespace {
 
@@ -33,7 +37,11 @@ std::string rowLine(const Cells& cells) {
 
 std::optional<std::string> saveTrace(const TraceRing& trace, const std::string& path,
                                      std::string_view title) {
+#ifdef _WIN32
+  std::FILE* file = ::_wfopen(platform::pathFromUtf8(path).c_str(), L"wb");
+#else
   std::FILE* file = std::fopen(path.c_str(), "wb");
+#endif
   if (file == nullptr) {
     return "cannot create " + path + ": " + std::strerror(errno) +
            "; choose a folder you may write to";

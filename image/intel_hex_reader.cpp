@@ -114,13 +114,16 @@ HexReadResult readIntelHex(std::istream& text, HexArea area) {
   return finish(area, dataBytes);
 }
 
-HexReadResult readIntelHexFile(const std::string& path, HexArea area) {
-  std::ifstream file(path, std::ios::in | std::ios::binary);
-  if (!file.is_open()) {
-    const std::string reason = "cannot open '" + path + "' for reading";
+HexReadResult readIntelHexFile(const std::filesystem::path& file, HexArea area) {
+  std::ifstream stream(file, std::ios::in | std::ios::binary);
+  if (!stream.is_open()) {
+    // The name as UTF-8, the messages' text, on every system.
+    const std::u8string name = file.u8string();
+    const std::string reason =
+        "cannot open '" + std::string(name.begin(), name.end()) + "' for reading";
     return failure(area, 0, reason + ": check that it exists and that this user may read it");
   }
-  return readIntelHex(file, area);
+  return readIntelHex(stream, area);
 }
 
 }  // namespace image

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <span>
 #include <string>
@@ -27,7 +28,8 @@ struct HexReadResult {
 // the text; a last line needs no line end. On failure `area` is all 0xFF.
 HexReadResult readIntelHex(std::istream& text, HexArea area);
 
-// The same from the file at `path`; a file that cannot be opened fails with line 0.
-HexReadResult readIntelHexFile(const std::string& path, HexArea area);
+// The same from `file` (built by the caller: platform::pathFromUtf8 for UTF-8 text); a file that
+// cannot be opened fails with line 0 and its name.
+HexReadResult readIntelHexFile(const std::filesystem::path& file, HexArea area);
 
 }  // namespace image

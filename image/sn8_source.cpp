@@ -7,15 +7,15 @@
 
 namespace image {
 
-Sn8FileSource::Sn8FileSource(const char* path) {
-  if (path == nullptr || *path == '\0') {
+Sn8FileSource::Sn8FileSource(const std::filesystem::path& file) {
+  if (file.empty()) {
     problem_ = "no file name was given";
     return;
   }
   // Only a regular file has a size to check; a folder or a device is no SN8 file, and a FIFO
   // would hold the open until a writer came.
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(file, error);
   if (error) {
     problem_ = error.message();
     return;
@@ -25,7 +25,7 @@ Sn8FileSource::Sn8FileSource(const char* path) {
                                                      : "it is not a regular file";
     return;
   }
-  file_.open(path, std::ios::in | std::ios::binary);
+  file_.open(file, std::ios::in | std::ios::binary);
   if (!file_.is_open())
     problem_ = "it cannot be opened for reading: " + std::generic_category().message(errno);
 }

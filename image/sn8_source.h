@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -21,10 +22,11 @@ class Sn8Source {
   virtual std::string unreadableReason() const = 0;
 };
 
-// An SN8 file read in place; opened read-only and closed when the source ends.
+// An SN8 file read in place; opened read-only and closed when the source ends. The caller builds
+// the path (from UTF-8 text: platform::pathFromUtf8), since image/ sits below the platform layer.
 class Sn8FileSource final : public Sn8Source {
  public:
-  explicit Sn8FileSource(const char* path);
+  explicit Sn8FileSource(const std::filesystem::path& file);
   std::optional<uint64_t> size() override;
   bool read(uint64_t offset, std::span<uint8_t> out) override;
   std::string unreadableReason() const override { return problem_; }

@@ -5,6 +5,7 @@
 #include "isp/chip_parameters.h"
 #include "isp/isp_context.h"
 #include "isp/snxisp.h"
+#include "platform/files/utf8_path.h"
 
 namespace isp {
 namespace {
@@ -61,7 +62,7 @@ bool loadSn8Image(image::Sn8Source& source, SeriesSet acceptedSeries) {
 extern "C" {
 
 uint8_t SnxISP_LoadSN8FileData(const char* path) {
-  image::Sn8FileSource file(path);
+  image::Sn8FileSource file(platform::pathFromUtf8(path ? path : ""));
   return isp::loadSn8Image(file, isp::kFileLoaderSeries) ? 1 : 0;
 }
 
@@ -73,7 +74,8 @@ uint8_t SnxISP_LoadBuffer(const uint8_t* data, uint32_t length) {
 uint8_t SnxISP_LoadHexFileData(const char* path) {
   image::ImageBuffer& buffer = isp::ispContext().image;
   buffer.hexLoaded = false;
-  const image::HexReadResult result = image::readIntelHexFile(path ? path : "", buffer.hex);
+  const image::HexReadResult result =
+      image::readIntelHexFile(platform::pathFromUtf8(path ? path : ""), buffer.hex);
   if (!result.ok) return 0;  // length and checksum keep the previous load's values
   buffer.length = result.length;
   buffer.checksum = result.checksum;

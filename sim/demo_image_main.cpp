@@ -7,7 +7,10 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/files/utf8_path.h"
+#include "platform/text/program_arguments.h"
 #include "sim/demo_image.h"
 
 namespace {
@@ -66,11 +69,13 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  const std::size_t count = arguments.size();
   sim::DemoImageRequest request;
   std::string output;
   bool bootPage = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
+  for (std::size_t i = 1; i < count; ++i) {
+    const std::string_view option = arguments[i];
     if (option == "--help" || option == "-h") {
       std::cout << kUsage;
       return 0;
@@ -79,9 +84,9 @@ int main(int argc, char** argv) {
       bootPage = true;
       continue;
     }
-    if (i + 1 >= argc)
+    if (i + 1 >= count)
       return fail("option " + std::string(option) + " needs a value\n" + std::string(kUsage));
-    const std::string_view value = argv[++i];
+    const std::string_view value = arguments[++i];
     unsigned long long number = 0;
     if (option == "--chip") {
       request.chipName = value;
@@ -110,7 +115,7 @@ int main(int argc, char** argv) {
     bytes = std::move(image->file);
     if (output.empty()) output = image->suggestedFileName;
   }
-  std::ofstream file(output, std::ios::binary | std::ios::trunc);
+  std::ofstream file(platform::pathFromUtf8(output), std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
   file.close();

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/clock/clock.h"
+#include "platform/files/utf8_path.h"
 
 namespace sim {
 
@@ -63,7 +64,11 @@ bool writeAll(int fd, std::string_view rest) {
 bool writeSessionFile(const std::string& path, const Session& session, std::string& error) {
   // Only the user may read a record: it holds everything the keyboard was sent. A file that
   // existed keeps no mode of its own.
+#ifdef _WIN32
+  const int fd = ::_wopen(platform::pathFromUtf8(path).c_str(), kRecordOpenFlags, 0600);
+#else
   const int fd = ::open(path.c_str(), kRecordOpenFlags, 0600);
+#endif
   bool written = fd >= 0;
   if (written) {
 #ifndef _WIN32
@@ -101,15 +106,16 @@ std::nullopt_t tooLarge(const std::string& path, std::string& error) {
 std::optional<Session> readSessionFile(const std::string& path, std::string& error) {
   // Only a regular file: a FIFO would hold the open until a writer came. A record of one flash
   // is under 1 MB; the size limit keeps a wrong file from taking the memory of its parsed form.
+  const std::filesystem::path name = platform::pathFromUtf8(path);
   std::error_code statusError;
-  const std::filesystem::file_status status = std::filesystem::status(path, statusError);
+  const std::filesystem::file_status status = std::filesystem::status(name, statusError);
   if (!statusError && !std::filesystem::is_regular_file(status)) {
     error = "cannot read the session record \"" + path + "\": it is not a regular file";
     return std::nullopt;
   }
-  if (!statusError && std::filesystem::file_size(path, statusError) > kSessionFileLimit)
+  if (!statusError && std::filesystem::file_size(name, statusError) > kSessionFileLimit)
     return tooLarge(path, error);
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(name, std::ios::binary);
   if (!file) {
     error = "cannot read the session record \"" + path + "\": " + std::strerror(errno);
     return std::nullopt;

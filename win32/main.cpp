@@ -3,17 +3,17 @@
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
 // clang-format on
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/main_dialog/desktop_launch.h"
 #include "diag/product_version.h"
+#include "platform/files/utf8_path.h"
+#include "platform/text/program_arguments.h"
 #include "platform/windows/windows_text.h"
 #include "win32/main_window.h"
 
@@ -24,17 +24,6 @@ namespace {
 [[noreturn]] void endProcessNow(int code) {
   std::fflush(nullptr);
   ExitProcess(static_cast<UINT>(code));
-}
-
-// The arguments as UTF-8, whatever the system's code page.
-std::vector<std::string> commandLine() {
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::string> arguments;
-  for (int index = 0; index < count; ++index)
-    arguments.push_back(platform::wideToUtf8(wide[index]));
-  LocalFree(wide);
-  return arguments;
 }
 
 // A program without a console of its own prints --help and --version into
@@ -69,22 +58,21 @@ int runMessageLoop(winui::MainWindow& window) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   useParentConsole();
-  const std::vector<std::string> arguments = commandLine();
-  std::vector<const char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  const std::vector<std::string> arguments = platform::programArguments(argc, argv);
+  std::vector<const char*> utf8Argv;
+  for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());
   app::DesktopOptions options;
   if (const auto status =
-          app::readDesktopOptions(static_cast<int>(argv.size()), argv.data(), options))
+          app::readDesktopOptions(static_cast<int>(utf8Argv.size()), utf8Argv.data(), options))
     return *status;
 
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS |
                                                                         ICC_LISTVIEW_CLASSES |
                                                                         ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
-  const std::string name =
-      std::filesystem::path(platform::utf8ToWide(arguments.at(0))).stem().string();
+  const std::string name = platform::utf8FromPath(platform::pathFromUtf8(arguments.at(0)).stem());
   std::string error;
   auto launch = app::launchDesktop(options, {name, diag::productVersion()}, error);
   if (!launch) {

@@ -7,6 +7,7 @@
 #include "image/sn8_reader.h"
 #include "isp/chip_parameters.h"
 #include "isp/snxisp.h"
+#include "platform/files/utf8_path.h"
 
 namespace app {
 
@@ -14,13 +15,14 @@ std::string whyImageDoesNotLoad(const std::string& path, const std::string& chip
                                 int32_t series) {
   if (isp::takesIntelHexImage(series)) {
     auto area = std::make_unique<std::array<uint8_t, image::kHexAreaSize>>();
-    const image::HexReadResult result = image::readIntelHexFile(path, *area);
+    const image::HexReadResult result =
+        image::readIntelHexFile(platform::pathFromUtf8(path), *area);
     if (result.ok) return "";
     return "cannot load " + path + " as an Intel HEX image: " +
            (result.line > 0 ? "line " + std::to_string(result.line) + ": " : "") + result.reason;
   }
   auto area = std::make_unique<std::array<uint8_t, image::kSn8AreaSize>>();
-  image::Sn8FileSource file(path.c_str());
+  image::Sn8FileSource file(platform::pathFromUtf8(path));
   const std::string withBlank = chipName + " ";
   const image::Sn8ReadResult result = image::readSn8Image(
       file, image::Sn8Expectation{withBlank, isp::sn8FileSizeForSeries(series)}, *area);

@@ -1,9 +1,7 @@
 #include "app/journal/journal.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -14,6 +12,7 @@
 #include "app/journal/journal_fields.h"
 #include "app/journal/journal_schema.h"
 #include "app/journal/sqlite_statement.h"
+#include "platform/files/utf8_path.h"
 
 namespace app {
 
@@ -110,13 +109,15 @@ std::string querySql(const JournalQuery& filter, std::vector<std::string>& value
 // What the file system tells before SQLite tries: a folder in the journal's
 // place, or no file where one must exist. nullopt when SQLite may try.
 std::optional<std::string> fileProblem(const std::string& path, JournalOpening opening) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode))
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::status(platform::pathFromUtf8(path), error);
+  if (!error) {
+    if (std::filesystem::is_directory(status))
       return std::string(kCannotOpen) + " " + path + ": it is a folder; name a file";
     return std::nullopt;
   }
-  const bool missing = errno == ENOENT || errno == ENOTDIR;
+  const bool missing = status.type() == std::filesystem::file_type::not_found;
   if (missing && opening == JournalOpening::ExistingOnly)
     return "there is no results journal at " + path + ": no run has been journalled there yet";
   return std::nullopt;  // SQLite says why, when it cannot

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files/utf8_path.h"
 #include "sim/demo_image.h"
 
 namespace app {
@@ -24,14 +25,15 @@ std::string writeDemoImage(const std::string& chipName,
     return "";
   }
   const std::filesystem::path path =
-      std::filesystem::path(folder->path()) / image->suggestedFileName;
+      platform::pathFromUtf8(folder->path()) / platform::pathFromUtf8(image->suggestedFileName);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(reinterpret_cast<const char*>(image->file.data()), static_cast<std::streamsize>(image->file.size()));
   if (!file.flush()) {
-    error = "--simulate: cannot write the demo image " + path.string() + "; check that the folder is writable";
+    error = "--simulate: cannot write the demo image " + platform::utf8FromPath(path) +
+            "; check that the folder is writable";
     return "";
   }
-  return path.string();
+  return platform::utf8FromPath(path);
 }
 
 }  // namespace

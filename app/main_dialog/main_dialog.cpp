@@ -1,12 +1,11 @@
 #include "app/main_dialog/main_dialog.h"
 
-#include <filesystem>
-
 #include "app/main_dialog/window_title.h"
 #include "app/program_folder.h"
 #include "app/wizard/button_labels.h"
 #include "diag/text_format.h"
 #include "diag/trace.h"
+#include "platform/files/utf8_path.h"
 
 namespace app {
 namespace {
@@ -16,7 +15,7 @@ using prompt::kPlugInDevice;
 using prompt::kPressSpace;
 
 std::string fileNameOf(const std::string& path) {
-  return std::filesystem::path(path).filename().string();
+  return platform::utf8FromPath(platform::pathFromUtf8(path).filename());
 }
 
 // The open-file dialog's filter: the extension asked for first, then the

@@ -1,22 +1,25 @@
 #include "app/settings_file/settings_file_state.h"
 
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 
-#include <cerrno>
-
+#include "platform/files/utf8_path.h"
 #include "platform/profile/file_replace.h"
 
 namespace app {
 
 SettingsFileState examineSettingsFile(const std::string& path) {
   SettingsFileState state;
-  struct stat status {};
-  state.exists = ::stat(path.c_str(), &status) == 0;
+  std::error_code error;
+  const std::filesystem::file_status status =
+      std::filesystem::status(platform::pathFromUtf8(path), error);
+  state.exists = !error;
   if (!state.exists) {
-    state.readError = errno == ENOENT ? 0 : errno;
+    // The status's error numbers are the system's errno values.
+    state.readError = error == std::errc::no_such_file_or_directory ? 0 : error.value();
     return state;
   }
-  state.regularFile = S_ISREG(status.st_mode);
+  state.regularFile = std::filesystem::is_regular_file(status);
   if (state.regularFile) state.readError = platform::readFileBytes(path).error;
   return state;
 }

@@ -9,6 +9,7 @@
 #include "diag/trace.h"
 #include "isp/isp_wait.h"
 #include "isp/snxisp.h"
+#include "platform/files/utf8_path.h"
 
 namespace app {
 namespace {
@@ -162,7 +163,7 @@ bool UpdateController::loadSn8Image() {
     return failWithEngineError(START_ISP "[ SnxISP_LoadSN8FileData(): Failed ]");
   }
   trace(START_ISP "[ call CreateFile() ]");
-  std::ifstream file(target_.imagePath, std::ios::binary);
+  std::ifstream file(platform::pathFromUtf8(target_.imagePath), std::ios::binary);
   if (!file) {
     return failStart(isp::codeOf(isp::IspError::LoadImageFailed),
                      START_ISP "[ CreateFile(): Failed ]");

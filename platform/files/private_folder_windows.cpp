@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/files/private_folder.h"
+#include "platform/files/utf8_path.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {
@@ -36,7 +37,7 @@ std::optional<PrivateFolder> PrivateFolder::create(const std::string& prefix, st
 void PrivateFolder::remove() {
   if (path_.empty()) return;
   std::error_code ignored;
-  std::filesystem::remove_all(std::filesystem::path(utf8ToWide(path_)), ignored);
+  std::filesystem::remove_all(pathFromUtf8(path_), ignored);
   path_.clear();
 }
 
