@@ -9,7 +9,6 @@
 #include "app/main_dialog/desktop_launch.h"
 #include "diag/product_version.h"
 #include "gui/main_window.h"
-#include "gui/program_icon.h"
 #include "gui/tavrel_application.h"
 
 namespace gui {
@@ -32,7 +31,6 @@ int CTavrelApp::run(int argc, char** argv) {
   app::DesktopOptions options;
   if (const auto status = app::readDesktopOptions(argc, argv, options)) return *status;
   TavrelApplication application(argc, argv);
-  QApplication::setWindowIcon(programIcon());
   std::string error;
   auto launch =
       app::launchDesktop(options, {applicationName(argv[0]), diag::productVersion()}, error);

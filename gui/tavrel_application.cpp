@@ -1,5 +1,7 @@
 #include "gui/tavrel_application.h"
 
+#include "gui/program_icon.h"
+
 namespace gui {
 namespace {
 
@@ -11,7 +13,12 @@ TavrelApplication::KeyFilter& keyFilter() {
 
 }  // namespace
 
-TavrelApplication::TavrelApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TavrelApplication::TavrelApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // Every window, the About box too, shows the program's icon; on Wayland
+  // the compositor finds it through the desktop entry of this name.
+  setWindowIcon(programIcon());
+  setDesktopFileName(kDesktopFileName);
+}
 
 void TavrelApplication::setKeyFilter(KeyFilter filter) { keyFilter() = std::move(filter); }
 

@@ -1,6 +1,7 @@
-// The desktop program's QApplication: it gives the station's key filter
-// every key-down before any widget sees it, once per key press (an event
-// filter on the application would see it again at every parent it climbs).
+// The desktop program's QApplication: it sets the program's icon on every
+// window, and gives the station's key filter every key-down before any widget
+// sees it, once per key press (an event filter on the application would see
+// it again at every parent it climbs).
 #pragma once
 
 #include <QApplication>
@@ -11,6 +12,9 @@ namespace gui {
 
 class TavrelApplication final : public QApplication {
  public:
+  // The desktop entry's and the AppStream component's name (res/).
+  static constexpr const char* kDesktopFileName = "io.github.tavrel.korveldirurivetool";
+
   // Answers true when the key is swallowed.
   using KeyFilter = std::function<bool(QObject* receiver, const QKeyEvent& keyDown)>;
 

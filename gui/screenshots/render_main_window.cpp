@@ -3,7 +3,8 @@
 // half way, PASS and FAIL, and the debug window with the trace of the passed
 // run; the end user's wizard: its three pages, the power message on
 // battery, the update half way and its end; and a gang of eight slots half
-// way and at its end. The pictures of the README come from here.
+// way and at its end; and the About box with the program's icon. The
+// pictures of the README come from here.
 //
 //   snx-screenshots OUTPUT_FOLDER
 #include <QApplication>
@@ -24,7 +25,9 @@
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
 #include "app/dialog_templates/control_ids.h"
+#include "gui/about_dialog.h"
 #include "gui/main_window.h"
+#include "gui/tavrel_application.h"
 #include "sim/demo_image.h"
 
 namespace {
@@ -95,6 +98,14 @@ class Renderer {
     window.show();
     serveUntil([] { return true; });
     save(window, "main-window-start.png");
+  }
+
+  // The About box as the main window's menu opens it.
+  void aboutBox() {
+    gui::CAboutDlg about(nullptr);
+    about.show();
+    serveUntil([] { return true; });
+    save(about, "about-box.png");
   }
 
   // The end user's wizard over a simulated keyboard on the real clock: the
@@ -236,10 +247,11 @@ int main(int argc, char** argv) {
   plugKeyboard(work / "root", 0x0C45, 0x7300);
   ::setenv("TAVREL_SYSTEM_ROOT", (work / "root").c_str(), 1);
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
+  gui::TavrelApplication application(argc, argv);
   fs::create_directories(argv[1]);
   Renderer renderer(argv[1], work);
   renderer.startWithoutSettings();
+  renderer.aboutBox();
   renderer.station({}, true, "main-window-running.png", "main-window-pass.png", "debug-window.png");
   renderer.station({"password=11111111"}, false, nullptr, "main-window-fail.png");
   renderer.wizard(work / "root");
