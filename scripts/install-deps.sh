@@ -19,11 +19,14 @@ packages=(
   libbenchmark-dev
   fuse3 libfuse3-dev
   clang libclang-rt-14-dev  # libFuzzer and its sanitizers: scripts/run-fuzz-smoke.sh
-  # The Debian package: manual pages, dpkg-shlibdeps for its dependencies;
-  # dpkg-source unpacks the SQLite source package below.
-  help2man dpkg-dev
+  # The Debian package: dpkg-shlibdeps for its dependencies; dpkg-source
+  # unpacks the SQLite source package below.
+  dpkg-dev
   file  # CPack's DEB generator asks it which installed files are programs to strip
   udev  # udevadm: the package test reads the generated rules with udev's own parser
+  # The distribution's own checkers of the packages: lintian (with man for the
+  # manual pages), AppStream's validator and the desktop entry's.
+  lintian man-db appstream desktop-file-utils
   libsqlite3-dev  # the results journal and the shop-floor outbox
   g++-mingw-w64-x86-64-posix zip  # the Windows build: scripts/build-windows.sh
   tcl  # its SQLite: the generators of the one-file sqlite3.c are Tcl scripts

@@ -186,7 +186,7 @@ void Station::startUp(const StartUp& startUp) {
   if (!startUp.settingsFileExists && !startUp.simulated) {
     // Without settings a run would test nothing and pass.
     startRefusal_ = "No settings file: " + startUp.settingsPath +
-                    ". Copy Config.ini.example there (/usr/share/doc/tavrel, or packaging/ in the "
+                    ". Copy Config.ini.example there (/usr/share/doc/tavrel-isp, or packaging/ in the "
                     "source), set FileName, "
                     "ChipName and [TestItem] FW_Update=1, then start again.";
   }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package from a finished build: cpack makes it, dpkg -x unpacks it
-# into a temporary root, and the installed programs run from there: the
-# version, a simulated flash, where the settings are read, and the files the
-# package must carry.
+# The Debian packages from a finished build: cpack makes tavrel-isp and
+# tavrel-desktop, lintian checks them, dpkg -x unpacks them into a temporary
+# root, and the installed programs run from there: the version, a simulated
+# flash, where the settings are read, and the files each package must carry.
 #   debian_package_test.sh BUILD_DIR SNX_DEMO_IMAGE VERSION
 set -euo pipefail
 build=$1
@@ -16,18 +16,49 @@ trap 'rm -rf "$work"' EXIT
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log" >&2
-  echo "FAILED: cpack could not build the package" >&2
+  echo "FAILED: cpack could not build the packages" >&2
   exit 1
 fi
-deb=$(find "$work/package" -maxdepth 1 -name 'tavrel_*.deb')
-check "one package named tavrel_${version}_<arch>.deb" \
-  test "$(basename "$deb")" = "tavrel_${version}_$(dpkg --print-architecture).deb"
+arch=$(dpkg --print-architecture)
+deb=$work/package/tavrel-isp_${version}_$arch.deb
+desktop_deb=$work/package/tavrel-desktop_${version}_$arch.deb
+gui=false
+if [ -e "$build/gui/KorvelDIRuriveTool" ]; then gui=true; fi
+check "the command line's package is tavrel-isp_${version}_<arch>.deb" test -f "$deb"
 dpkg-deb --field "$deb" Package Version Depends
-check "its dependencies come from the programs' libraries" \
-  grep -q 'libstdc++6' <(dpkg-deb --field "$deb" Depends)
+depends=$(dpkg-deb --field "$deb" Depends)
+check "its dependencies come from the programs' libraries" grep -q 'libstdc++6' <<<"$depends"
+# A headless station takes tavrel-isp alone: nothing of it, nor anything its
+# dependencies pull in, is Qt or a screen's.
+check "tavrel-isp depends on no Qt" test -z "$(grep -i 'qt' <<<"$depends" || true)"
+check "tavrel-isp holds no desktop program" \
+  test -z "$(dpkg-deb --contents "$deb" | grep -E 'KorvelDIRuriveTool|applications/|icons/' || true)"
+if command -v apt-cache >/dev/null && apt-cache show libc6 >/dev/null 2>&1; then
+  # shellcheck disable=SC2046  # one package name per word
+  pulled=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+    --no-replaces --no-enhances $(sed 's/([^)]*)//g; s/|[^,]*//g; s/,/ /g' <<<"$depends") |
+    grep -v '^ ' | sort -u)
+  check "nothing tavrel-isp pulls in is Qt, GL or X ($(wc -l <<<"$pulled") packages)" \
+    test -z "$(grep -E '^(libqt|qt6|libgl|libx11|libegl|mesa)' <<<"$pulled" || true)"
+fi
+if $gui; then
+  check "the desktop program's package is tavrel-desktop_${version}_<arch>.deb" test -f "$desktop_deb"
+  dpkg-deb --field "$desktop_deb" Package Version Depends
+  check "tavrel-desktop depends on tavrel-isp of its own version" \
+    grep -qF "tavrel-isp (= $version)" <(dpkg-deb --field "$desktop_deb" Depends)
+  check "the desktop package asks for Qt's X11 platform plugin" \
+    grep -q 'qt6-qpa-plugins' <(dpkg-deb --field "$desktop_deb" Depends)
+fi
+
+# Debian's own checker: no error and no warning on either package.
+for package in "$work"/package/*.deb; do
+  check "lintian finds no error and no warning in $(basename "$package")" \
+    lintian --fail-on error,warning --tag-display-limit 0 "$package"
+done
 
 root=$work/root
 dpkg -x "$deb" "$root"
+if $gui; then dpkg -x "$desktop_deb" "$root"; fi
 installed=$root/usr/bin/tavrel-isp
 
 check "tavrel-isp --version names the version" \
@@ -82,27 +113,35 @@ in_root_dpkg() {
 check "dpkg installs the package into a root of its own" in_root_dpkg --install "$deb"
 "$purge_root/usr/bin/tavrel-isp" udev-rule --chip SN8F2251 >"$site_rule"
 echo '# another rule' >"$other_rule"
-check "dpkg removes the package" in_root_dpkg --remove tavrel
+check "dpkg removes the package" in_root_dpkg --remove tavrel-isp
 check "remove leaves the installed rule" test -s "$site_rule"
-check "dpkg purges the package" in_root_dpkg --purge tavrel
+check "dpkg purges the package" in_root_dpkg --purge tavrel-isp
 check "purge removes the rule udev-rule --install wrote" test ! -e "$site_rule"
 check "purge leaves other rules alone" test -s "$other_rule"
 
 check "the manual page of tavrel-isp" test -s "$root/usr/share/man/man1/tavrel-isp.1.gz"
 check "the manual page tells where the settings are" \
   grep -q 'config/tavrel' <(zcat "$root/usr/share/man/man1/tavrel-isp.1.gz")
-check "the example settings file" test -s "$root/usr/share/doc/tavrel/Config.ini.example"
+check "the example settings file" test -s "$root/usr/share/doc/tavrel-isp/Config.ini.example"
+packages=(tavrel-isp)
+if $gui; then packages+=(tavrel-desktop); fi
+for package in "${packages[@]}"; do
+  check "$package's copyright file is in Debian's machine-readable format" \
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$root/usr/share/doc/$package/copyright"
+  check "$package's changelog names this version" \
+    grep -q "^tavrel-isp ($version)" <(zcat "$root/usr/share/doc/$package/changelog.gz")
+done
 
-if [ -e "$build/gui/KorvelDIRuriveTool" ]; then
+if $gui; then
   check "the desktop program" test -x "$root/usr/bin/KorvelDIRuriveTool"
   check "KorvelDIRuriveTool --version runs from the unpacked root" \
     env QT_QPA_PLATFORM=offscreen "$root/usr/bin/KorvelDIRuriveTool" --version
-  check "the desktop entry" test -f "$root/usr/share/applications/KorvelDIRuriveTool.desktop"
+  check "the desktop entry" \
+    test -f "$root/usr/share/applications/io.github.tavrel.korveldirurivetool.desktop"
   check "the icon" test -f "$root/usr/share/icons/hicolor/64x64/apps/tavrel.png"
   check "the manual page of KorvelDIRuriveTool" \
     test -s "$root/usr/share/man/man1/KorvelDIRuriveTool.1.gz"
-  check "the package asks for Qt's X11 platform plugin" \
-    grep -q 'qt6-qpa-plugins' <(dpkg-deb --field "$deb" Depends)
 fi
 
 end_checks "the Debian package"
