@@ -1,21 +1,6 @@
-// File names as the program keeps them, UTF-8 text, and as the file system
-// takes them. A std::filesystem::path built straight from a std::string reads
-// it in the ANSI code page on Windows, so a folder named "Prüfung Ω" would
-// not be found: every path built from text goes through pathFromUtf8, and
-// every path shown or stored as text through utf8FromPath.
+// File names as UTF-8 text and as the file system takes them. The settings
+// file functions below the platform layer name their files the same way, so
+// the one conversion lives with them, in the profile library.
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <string_view>
-
-namespace platform {
-
-// The path a UTF-8 file name names. On Windows a byte that starts no valid
-// UTF-8 sequence becomes U+FFFD; on Linux the bytes are the name.
-std::filesystem::path pathFromUtf8(std::string_view text);
-
-// The path as UTF-8 text; pathFromUtf8 of it gives the same path back.
-std::string utf8FromPath(const std::filesystem::path& path);
-
-}  // namespace platform
+#include "platform/profile/utf8_path.h"

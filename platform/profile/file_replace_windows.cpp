@@ -15,15 +15,10 @@
 
 #include "platform/profile/file_replace.h"
 #include "platform/profile/in_place_write.h"
-#include "platform/profile/unicode_text.h"
+#include "platform/profile/utf8_path.h"
 
 namespace platform {
 namespace {
-
-std::wstring widePath(const std::string& path) {
-  const std::u16string units = utf8ToUtf16(path);
-  return std::wstring(units.begin(), units.end());
-}
 
 std::size_t nameStart(const std::string& path) {
   const std::size_t separator = path.find_last_of("/\\");
@@ -49,7 +44,7 @@ int createTemporary(const std::string& target, std::string& temporaryPath) {
               << "-" << counter++;
     temporaryPath = candidate.str();
     const int fd =
-        ::_wopen(widePath(temporaryPath).c_str(),
+        ::_wopen(pathFromUtf8(temporaryPath).c_str(),
                  _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -91,7 +86,7 @@ Overwrite overwrite(int fd, std::string_view bytes, const std::string& old) {
 // Where the folder takes no new file but the file may be written.
 std::optional<std::string> rewriteInPlace(const std::string& target, std::string_view bytes,
                                           int folderError) {
-  const int fd = ::_wopen(widePath(target).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
+  const int fd = ::_wopen(pathFromUtf8(target).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) return fileErrorMessage("cannot create a temporary file beside", target, folderError);
   const std::optional<std::string> old = readAll(fd);
   const Overwrite result = old ? overwrite(fd, bytes, *old) : Overwrite{errno, true};
@@ -102,7 +97,7 @@ std::optional<std::string> rewriteInPlace(const std::string& target, std::string
 }  // namespace
 
 std::optional<std::string> readOnlyRefusal(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesW(widePath(path).c_str());
+  const DWORD attributes = ::GetFileAttributesW(pathFromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0)
     return std::nullopt;
   return "cannot write " + path +
@@ -111,7 +106,7 @@ std::optional<std::string> readOnlyRefusal(const std::string& path) {
 }
 
 FileBytes readFileBytes(const std::string& path) {
-  const int fd = ::_wopen(widePath(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  const int fd = ::_wopen(pathFromUtf8(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
   if (fd < 0) return {std::nullopt, errno};
   std::string bytes;
   char chunk[8192];
@@ -135,7 +130,7 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
   const int fd = createTemporary(path, temporaryPath);
   if (fd < 0) {
     const int folderError = errno;
-    if (folderError == EACCES && ::_waccess(widePath(path).c_str(), 0) == 0)
+    if (folderError == EACCES && ::_waccess(pathFromUtf8(path).c_str(), 0) == 0)
       return rewriteInPlace(path, bytes, folderError);
     return fileErrorMessage("cannot create a temporary file beside", path, folderError);
   }
@@ -143,14 +138,14 @@ std::optional<std::string> replaceFile(const std::string& path, std::string_view
   if (!writeAll(fd, bytes) || ::_commit(fd) != 0) error = errno;
   if (::_close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    ::_wunlink(widePath(temporaryPath).c_str());
+    ::_wunlink(pathFromUtf8(temporaryPath).c_str());
     return writeErrorMessage(path, error);
   }
   // The new file takes the folder's inherited permissions, as any new file there.
-  if (!::MoveFileExW(widePath(temporaryPath).c_str(), widePath(path).c_str(),
+  if (!::MoveFileExW(pathFromUtf8(temporaryPath).c_str(), pathFromUtf8(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD moveError = ::GetLastError();
-    ::_wunlink(widePath(temporaryPath).c_str());
+    ::_wunlink(pathFromUtf8(temporaryPath).c_str());
     return fileErrorMessage("cannot replace", path,
                             moveError == ERROR_ACCESS_DENIED ? EACCES : EIO);
   }

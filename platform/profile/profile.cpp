@@ -1,8 +1,7 @@
 #include "platform/profile/profile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <filesystem>
 #include <optional>
 
 #include "platform/profile/file_replace.h"
@@ -10,6 +9,7 @@
 #include "platform/profile/profile_encoding.h"
 #include "platform/profile/profile_integer.h"
 #include "platform/profile/unicode_text.h"
+#include "platform/profile/utf8_path.h"
 
 namespace platform {
 namespace {
@@ -78,9 +78,11 @@ ProfileWriteResult WritePrivateProfileStringW(std::string_view section, std::str
   return {};
 }
 
+// Through the UTF-8 name: on Windows the wide call (_wstat), since a narrow
+// one misses a folder such as "Prüfung Ω" and every settings write is skipped.
 bool PathFileExistsW(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0;
+  std::error_code error;
+  return std::filesystem::exists(pathFromUtf8(path), error);
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 // Builders of SN8 and Intel HEX image files for the image tests and benchmarks.
 #pragma once
 
+#ifdef _WIN32
+#include <io.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
@@ -87,11 +90,18 @@ inline std::string hexImageText(std::size_t bytes) {
 }
 
 // Open file descriptors of this process: a loader must leave the count as it found it.
+// On Windows the C runtime's, which the loaders' streams use: under Wine
+// /proc/self/fd lists Wine's own descriptors, which come and go as it works.
 inline std::size_t openDescriptorCount() {
   std::size_t count = 0;
+#ifdef _WIN32
+  constexpr int kRuntimeDescriptors = 2048;  // the most the C runtime keeps
+  for (int fd = 0; fd < kRuntimeDescriptors; ++fd) count += ::_get_osfhandle(fd) != -1 ? 1 : 0;
+#else
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     ++count;
   }
+#endif
   return count;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 #ifdef _WIN32
 #include "platform/profile/unicode_text.h"
@@ -7,7 +7,7 @@
 namespace platform {
 
 #ifdef _WIN32
-// UTF-16 by way of the profile's conversion: a name with a lone surrogate,
+// UTF-16 by way of unicode_text.h: a name with a lone surrogate,
 // which Windows allows, keeps it through the round trip.
 std::filesystem::path pathFromUtf8(std::string_view text) {
   const std::u16string units = utf8ToUtf16(text);
