@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/program_folder_help.h"
 #include "app/system_io/system_io.h"
 #include "cli/console_hold.h"
 #include "cli/exit_status.h"
@@ -30,18 +31,6 @@ void reportUsageErrorAsJson(const CLI::App* flashCommand, const std::vector<std:
   std::fputs(cli::reportJson(report).c_str(), stdout);
 }
 
-// Where the settings file is looked for, as app::programFolder finds it.
-#ifdef _WIN32
-constexpr const char* kProgramFolderRule =
-    "Settings come from Config.ini in the program folder, the folder that holds\n"
-    "tavrel-isp.exe; --config FILE names another.";
-#else
-constexpr const char* kProgramFolderRule =
-    "Settings come from Config.ini in the program folder: beside the program, or\n"
-    "$XDG_CONFIG_HOME/tavrel (~/.config/tavrel) for a copy installed under /usr.\n"
-    "--config FILE names another.";
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +43,7 @@ int main(int argc, char** argv) {
 
   CLI::App app{std::string("tavrel-isp: firmware updates for USB keyboards through their ISP "
                            "boot loader.\n") +
-               kProgramFolderRule};
+               app::settingsFileRule("tavrel-isp")};
   app.require_subcommand(1);
   app.set_version_flag("--version", "tavrel-isp " TAVREL_ISP_VERSION);
 
@@ -80,7 +69,6 @@ int main(int argc, char** argv) {
       {cli::addUdevRuleCommand(app, udevRule), [&] { return cli::runUdevRule(udevRule); }},
 #endif
       {cli::addChipsCommand(app), [] { return cli::runChips(); }},
-      // No journal on Windows yet.
       {cli::addResultsCommand(app, results), [&] { return cli::runResults(results); }},
   };
   const CLI::App* flashCommand = commands.front().first;

@@ -5,6 +5,7 @@
 
 #include "app/chip_catalog/chip_names.h"
 #include "app/program_folder.h"
+#include "app/program_folder_help.h"
 #include "app/settings_file/settings_file_state.h"
 
 namespace cli {
@@ -53,8 +54,7 @@ std::optional<uint16_t> parseUsbId(const std::string& text) {
 }
 
 void addConfigOption(CLI::App& command, TargetOptions& options) {
-  command.add_option("--config", options.configPath,
-                     "Settings file (default: Config.ini beside the program)");
+  command.add_option("--config", options.configPath, app::kConfigOptionHelp);
 }
 
 void addChipOption(CLI::App& command, TargetOptions& options) {
@@ -65,9 +65,11 @@ void addChipOption(CLI::App& command, TargetOptions& options) {
 }
 
 void addIdentifierOptions(CLI::App& command, TargetOptions& options) {
-  command.add_option("--vid", options.vendorId, "USB vendor ID of the keyboard (default: [USB] VID)")
+  command
+      .add_option("--vid", options.vendorId, "USB vendor ID of the keyboard (default: [USB] VID)")
       ->check(usbIdValidator());
-  command.add_option("--pid", options.productId, "USB product ID of the keyboard (default: [USB] PID)")
+  command
+      .add_option("--pid", options.productId, "USB product ID of the keyboard (default: [USB] PID)")
       ->check(usbIdValidator());
 }
 

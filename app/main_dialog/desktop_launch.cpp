@@ -3,17 +3,17 @@
 #include <CLI/CLI.hpp>
 
 #include "app/program_folder.h"
+#include "app/program_folder_help.h"
 #include "app/simulation/simulation_options.h"
 #include "diag/product_version.h"
 
 namespace app {
 
 std::optional<int> readDesktopOptions(int argc, const char* const* argv, DesktopOptions& options) {
-  CLI::App parser{"KorvelDIRuriveTool: the firmware update station for USB keyboards.\n"
-                  "Settings come from Config.ini beside the program (or --config FILE)."};
+  CLI::App parser{"KorvelDIRuriveTool: the firmware update station for USB keyboards.\n" +
+                  settingsFileRule("KorvelDIRuriveTool")};
   parser.set_version_flag("--version", diag::productVersionText());
-  parser.add_option("--config", options.configPath, "Settings file (default: Config.ini beside the program)")
-      ->check(CLI::ExistingFile);
+  parser.add_option("--config", options.configPath, kConfigOptionHelp)->check(CLI::ExistingFile);
   addSimulationOptions(parser, options.simulation);
   try {
     parser.parse(argc, argv);

@@ -30,7 +30,7 @@ struct DesktopLaunch {
   std::optional<DesktopSimulation> simulation;
 };
 
-// The settings file the options name (or the one beside the program), read
+// The settings file the options name (or the one in the program folder), read
 // once, and the simulation started when asked. nullopt with `error` set when
 // the simulation cannot start.
 std::optional<DesktopLaunch> launchDesktop(const DesktopOptions& options, ProgramIdentity identity,

@@ -104,6 +104,9 @@ for command in "" flash list checksum settings fw-version chips results; do
   run $command --help
   check "'$command --help' speaks of no udev, /usr or ~/.config" lacks 'udev|/usr|~/\.config' out.txt
 done
+run settings --help
+check "--config's help names the program folder" \
+  grep -qF 'Settings file (default: Config.ini in the program folder)' out.txt
 
 # Started without arguments from a script, which shares no console of its own
 # with it: the usage error at once, no wait for Enter. Its input never ends,
