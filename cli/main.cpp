@@ -15,6 +15,7 @@
 #include "cli/flash_report.h"
 #include "cli/info_commands.h"
 #include "cli/results_command.h"
+#include "cli/results_stats_command.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   cli::UdevRuleOptions udevRule;
 #endif
   cli::ResultsOptions results;
+  cli::ResultsStatsOptions resultsStats;
+  const CLI::App* resultsStatsCommand = nullptr;  // under results, added below
   // Each command and what runs it once it was parsed.
   const std::vector<std::pair<CLI::App*, std::function<int()>>> commands = {
       {cli::addFlashCommand(app, flash), [&] { return cli::runFlash(flash); }},
@@ -69,8 +72,13 @@ int main(int argc, char** argv) {
       {cli::addUdevRuleCommand(app, udevRule), [&] { return cli::runUdevRule(udevRule); }},
 #endif
       {cli::addChipsCommand(app), [] { return cli::runChips(); }},
-      {cli::addResultsCommand(app, results), [&] { return cli::runResults(results); }},
+      {cli::addResultsCommand(app, results),
+       [&] {
+         return resultsStatsCommand->parsed() ? cli::runResultsStats(resultsStats)
+                                              : cli::runResults(results);
+       }},
   };
+  resultsStatsCommand = cli::addResultsStatsCommand(*commands.back().first, resultsStats);
   const CLI::App* flashCommand = commands.front().first;
   flash.commandLine = arguments;
 

@@ -30,17 +30,38 @@ CLI::Validator journalTimeValidator() {
 
 }  // namespace
 
+void addTimeWindowOptions(CLI::App& command, std::string& since, std::string& until) {
+  command.add_option("--since", since, "Only runs started at or after TIME (UTC)")
+      ->transform(journalTimeValidator())
+      ->type_name("TIME");
+  command.add_option("--until", until, "Only runs started before TIME (UTC)")
+      ->transform(journalTimeValidator())
+      ->type_name("TIME");
+}
+
+std::unique_ptr<app::Journal> openJournalToRead(const TargetOptions& target,
+                                                const JournalOptions& journal, const char* command,
+                                                int& exitStatus) {
+  if (!target.configPath.empty()) app::useSettingsFile(target.configPath);
+  const std::string path = journalPath(journal);
+  std::error_code lookup;
+  const bool missing = !std::filesystem::exists(app::pathFromUtf8(path), lookup);
+  std::string error;
+  auto opened = app::Journal::open(path, error, app::JournalOpening::ExistingOnly);
+  if (!opened) {
+    std::fprintf(stderr, "tavrel-isp %s: %s%s\n", command, error.c_str(),
+                 missing ? "; --journal FILE names another" : "");
+    exitStatus = missing ? kExitUsage : kExitJournal;
+  }
+  return opened;
+}
+
 CLI::App* addResultsCommand(CLI::App& app, ResultsOptions& options) {
   CLI::App* command =
       app.add_subcommand("results", "Show the journalled runs, newest first (times in UTC)");
   addConfigOption(*command, options.target);
   addJournalFileOption(*command, options.journal);
-  command->add_option("--since", options.since, "Only runs started at or after TIME (UTC)")
-      ->transform(journalTimeValidator())
-      ->type_name("TIME");
-  command->add_option("--until", options.until, "Only runs started before TIME (UTC)")
-      ->transform(journalTimeValidator())
-      ->type_name("TIME");
+  addTimeWindowOptions(*command, options.since, options.until);
   command->add_option("--barcode", options.barcode, "Only runs of the unit with this barcode");
   command->add_option("--limit", options.limit, "At most N runs, the newest")
       ->check(CLI::PositiveNumber);
@@ -55,17 +76,11 @@ CLI::App* addResultsCommand(CLI::App& app, ResultsOptions& options) {
 }
 
 int runResults(const ResultsOptions& options) {
-  if (!options.target.configPath.empty()) app::useSettingsFile(options.target.configPath);
-  const std::string path = journalPath(options.journal);
-  std::error_code lookup;
-  const bool missing = !std::filesystem::exists(app::pathFromUtf8(path), lookup);
+  int status = kExitPassed;
+  const auto journal = openJournalToRead(options.target, options.journal, "results", status);
+  if (!journal) return status;
+  const std::string& path = journal->path();
   std::string error;
-  const auto journal = app::Journal::open(path, error, app::JournalOpening::ExistingOnly);
-  if (!journal) {
-    std::fprintf(stderr, "tavrel-isp results: %s%s\n", error.c_str(),
-                 missing ? "; --journal FILE names another" : "");
-    return missing ? kExitUsage : kExitJournal;
-  }
   const app::JournalQuery filter{options.since, options.until, options.barcode, options.limit,
                                  options.pending};
   const std::vector<app::JournalRow> rows = journal->query(filter, error);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
 #include <string>
 
+#include "app/journal/journal.h"
 #include "cli/journal_options.h"
 #include "cli/target_options.h"
 
@@ -24,5 +26,16 @@ struct ResultsOptions {
 
 CLI::App* addResultsCommand(CLI::App& app, ResultsOptions& options);
 int runResults(const ResultsOptions& options);
+
+// --since and --until TIME, as `results` and `results stats` take them:
+// stored as text that compares with the journal's time stamps.
+void addTimeWindowOptions(CLI::App& command, std::string& since, std::string& until);
+
+// The journal `results` and its subcommands read (--config, --journal),
+// never created; null with the message on standard error, prefixed with
+// "tavrel-isp COMMAND: ", and `exitStatus` set.
+std::unique_ptr<app::Journal> openJournalToRead(const TargetOptions& target,
+                                                const JournalOptions& journal, const char* command,
+                                                int& exitStatus);
 
 }  // namespace cli

@@ -17,12 +17,6 @@ struct TableColumn {
   std::function<std::string(const app::JournalRow&)> cell;
 };
 
-std::string seconds(int64_t milliseconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(milliseconds) / 1000.0);
-  return text;
-}
-
 // What a person scans a shift for; the error last, as it is long and unaligned.
 const std::vector<TableColumn>& tableColumns() {
   static const std::vector<TableColumn> columns = {
@@ -31,7 +25,7 @@ const std::vector<TableColumn>& tableColumns() {
       {"Chip", [](const app::JournalRow& row) { return row.chip; }},
       {"Barcode", [](const app::JournalRow& row) { return row.barcode; }},
       {"Device", [](const app::JournalRow& row) { return row.devicePath; }},
-      {"Time", [](const app::JournalRow& row) { return seconds(row.durationMs); }},
+      {"Time", [](const app::JournalRow& row) { return secondsText(row.durationMs); }},
       {"Error",
        [](const app::JournalRow& row) {
          return row.errorCode == 0 ? row.errorText
@@ -39,13 +33,6 @@ const std::vector<TableColumn>& tableColumns() {
        }},
   };
   return columns;
-}
-
-// A line end or tab inside a cell would break the table's lines.
-std::string oneLine(std::string text) {
-  std::replace_if(
-      text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
-  return text;
 }
 
 // Characters, not bytes: UTF-8 continuation bytes take no column.
@@ -76,13 +63,30 @@ std::string resultsTable(const std::vector<app::JournalRow>& rows) {
     lines.emplace_back();
     for (const TableColumn& column : columns) lines.back().push_back(oneLine(column.cell(row)));
   }
-  std::vector<std::size_t> widths(columns.size(), 0);
+  return alignedLines(lines);
+}
+
+std::string alignedLines(const std::vector<std::vector<std::string>>& lines) {
+  std::vector<std::size_t> widths;
   for (const auto& cells : lines) {
+    widths.resize(std::max(widths.size(), cells.size()), 0);
     for (std::size_t i = 0; i < cells.size(); ++i)
       widths[i] = std::max(widths[i], displayWidth(cells[i]));
   }
   std::string text;
   for (const auto& cells : lines) appendLine(text, cells, widths);
+  return text;
+}
+
+std::string secondsText(int64_t milliseconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(milliseconds) / 1000.0);
+  return text;
+}
+
+std::string oneLine(std::string text) {
+  std::replace_if(
+      text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
   return text;
 }
 

@@ -10,7 +10,10 @@
 
 #include "app/journal/journal_error.h"
 #include "app/journal/journal_fields.h"
+#include "app/journal/journal_filter.h"
 #include "app/journal/journal_schema.h"
+#include "app/journal/journal_stats.h"
+#include "app/journal/journal_stats_query.h"
 #include "app/journal/sqlite_statement.h"
 #include "platform/files/utf8_path.h"
 
@@ -82,27 +85,8 @@ JournalRow readRow(const SqliteStatement& statement) {
   return row;
 }
 
-// The filters as conditions over bound values; the SQL text holds only this
-// program's own fragments.
 std::string querySql(const JournalQuery& filter, std::vector<std::string>& values) {
-  std::string conditions;
-  const auto require = [&conditions](const char* condition) {
-    conditions += (conditions.empty() ? " WHERE " : " AND ") + std::string(condition);
-  };
-  if (!filter.since.empty()) {
-    require("started_at >= ?");
-    values.push_back(filter.since);
-  }
-  if (!filter.until.empty()) {
-    require("started_at < ?");
-    values.push_back(filter.until);
-  }
-  if (!filter.barcode.empty()) {
-    require("barcode = ?");
-    values.push_back(filter.barcode);
-  }
-  if (filter.pendingOnly) require("run_id IN (SELECT run_id FROM outbox WHERE sent_at IS NULL)");
-  return "SELECT " + runColumns() + " FROM runs" + conditions +
+  return "SELECT " + runColumns() + " FROM runs" + runsWhereClause(filter, values) +
          " ORDER BY started_at DESC, id DESC LIMIT ?";
 }
 
@@ -251,6 +235,11 @@ std::vector<JournalRow> Journal::query(const JournalQuery& filter, std::string& 
     return {};
   }
   return rows;
+}
+
+JournalStats Journal::stats(const JournalQuery& filter, std::string& error) {
+  std::lock_guard lock(connection_->lock);
+  return readJournalStats(connection_->db, path_, filter, error);
 }
 
 std::vector<OutboxRow> Journal::pendingRows(int limit) {

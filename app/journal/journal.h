@@ -54,7 +54,10 @@ struct JournalQuery {
   std::string barcode{};     // exactly this barcode
   int limit = 0;             // 0: all
   bool pendingOnly = false;  // only runs whose outbox row the service has not accepted
+  std::string station{};     // exactly this station code (the shop-floor's StationCode)
 };
+
+struct JournalStats;
 
 // A result row for the service, written with its run's journal row.
 struct OutboxEntry {
@@ -85,6 +88,11 @@ class Journal final : public OutboxStore {
 
   // Rows newest first (by startedAt, then insertion).
   std::vector<JournalRow> query(const JournalQuery& filter, std::string& error);
+
+  // The figures of the rows `filter` selects (its limit aside), all read in
+  // one snapshot of the file (app/journal/journal_stats.h). Empty figures
+  // and `error` when the file cannot be read.
+  JournalStats stats(const JournalQuery& filter, std::string& error);
 
   // OutboxStore (a `limit` of 0 or less: every pending row)
   std::vector<OutboxRow> pendingRows(int limit) override;

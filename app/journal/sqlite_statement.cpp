@@ -47,6 +47,10 @@ int64_t SqliteStatement::integer(int column) const {
   return sqlite3_column_int64(statement_, column);
 }
 
+double SqliteStatement::real(int column) const {
+  return sqlite3_column_double(statement_, column);
+}
+
 bool SqliteStatement::isNull(int column) const {
   return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }

@@ -28,6 +28,7 @@ class SqliteStatement {
 
   std::string text(int column) const;
   int64_t integer(int column) const;
+  double real(int column) const;
   bool isNull(int column) const;
 
   // SQLITE_OK after a successful prepare and binds, else the first failure's code.

@@ -4,7 +4,6 @@
 // growth says how long a station may run before anyone needs to look at it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,26 +13,11 @@
 #include <vector>
 
 #include "app/journal/journal.h"
+#include "bench_folder.h"
 
 namespace {
 
-// A fresh folder on the temporary disk, removed afterwards.
-class BenchFolder {
- public:
-  BenchFolder() {
-    path_ = (std::filesystem::temp_directory_path() / "snx-journal-bench-XXXXXX").string();
-    if (mkdtemp(path_.data()) == nullptr) path_.clear();
-  }
-  ~BenchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  bool ok() const { return !path_.empty(); }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using journal_bench::BenchFolder;
 
 // A station's row: shop-floor fields in use, a typical image path and error.
 app::JournalRow typicalRow(int unit) {

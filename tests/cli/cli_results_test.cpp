@@ -167,6 +167,59 @@ TEST_F(CliResults, TheTableAlignsItsColumns) {
   EXPECT_EQ(results({"--barcode", "none"}).standardOutput, "No run in " + journal_ + " matches.\n");
 }
 
+TEST_F(CliResults, StatsAsJsonAndAsTextForAShift) {
+  {
+    const auto journal = journal_test::openJournal(journal_);
+    journal_test::recordOrThrow(
+        *journal, journal_test::makeRow("a", "2026-12-16T08:00:00.000Z", "B1", "FAIL"));
+    journal_test::recordOrThrow(*journal,
+                                journal_test::makeRow("b", "2026-12-16T09:00:00.000Z", "B1"));
+    journal_test::recordOrThrow(*journal,
+                                journal_test::makeRow("c", "2026-12-16T10:00:00.000Z", "B2"));
+    journal_test::recordOrThrow(*journal,
+                                journal_test::makeRow("d", "2026-12-17T10:00:00.000Z", "B3"));
+  }
+  const ProcessResult jsonResult =
+      runTavrelIsp({"results", "stats", "--journal", journal_, "--until", "2026-12-17", "--json"});
+  ASSERT_EQ(jsonResult.exitStatus, 0) << jsonResult.standardError;
+  const json stats = json::parse(jsonResult.standardOutput);
+  EXPECT_EQ(stats["units"], 3);
+  EXPECT_EQ(stats["failed"], 1);
+  EXPECT_EQ(stats["yield_percent"], 66.7);
+  EXPECT_EQ(stats["first_pass_yield_percent"], 50.0);  // B1 failed first, B2 passed
+  EXPECT_EQ(stats["units_per_hour"], 1.5);
+  EXPECT_EQ(stats["failures_by_error_code"], json::parse(R"([{"code": 19, "count": 1,
+                             "text": "Get User Code CheckSum : Blank Check Failed!!"}])"));
+  EXPECT_EQ(stats["failures_by_defect_code"][0]["code"], "MT01");
+
+  const ProcessResult empty =
+      runTavrelIsp({"results", "stats", "--journal", journal_, "--station", "none", "--json"});
+  ASSERT_EQ(empty.exitStatus, 0) << empty.standardError;
+  const json none = json::parse(empty.standardOutput);
+  EXPECT_EQ(none["units"], 0);
+  for (const char* key : {"yield_percent", "first_pass_yield_percent", "units_per_hour",
+                          "median_run_ms", "p95_run_ms", "first_started_at"}) {
+    EXPECT_TRUE(none[key].is_null()) << key;
+  }
+
+  const ProcessResult text =
+      runTavrelIsp({"results", "stats", "--journal", journal_, "--since", "2026-12-16", "--until",
+                    "2026-12-17", "--station", "ST01"});
+  ASSERT_EQ(text.exitStatus, 0) << text.standardError;
+  for (const char* line :
+       {"Runs started      from 2026-12-16 before 2026-12-17 (UTC)\n", "Station           ST01\n",
+        "Units             3\n", "Yield             66.7 %\n",
+        "First-pass yield  50.0 %  (1 of 2 units)\n", "Units per hour    1.5\n",
+        "Failures by error code\n  1  19  Get User Code CheckSum : Blank Check Failed!!\n",
+        "Failures by defect code\n  1  MT01  blank check\n"}) {
+    EXPECT_NE(text.standardOutput.find(line), std::string::npos) << line << text.standardOutput;
+  }
+  // results' own options before `stats` would be lost: a usage error instead.
+  EXPECT_EQ(
+      runTavrelIsp({"results", "--since", "2026-12-16", "stats", "--journal", journal_}).exitStatus,
+      64);
+}
+
 TEST_F(CliResults, AMissingJournalIsNamedAndNeverCreated) {
   const std::string config = folder_.file("Config.ini");
   test_support::writeBytes(config, "");
