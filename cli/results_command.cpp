@@ -30,20 +30,21 @@ CLI::Validator journalTimeValidator() {
 
 }  // namespace
 
-void addTimeWindowOptions(CLI::App& command, std::string& since, std::string& until) {
-  command.add_option("--since", since, "Only runs started at or after TIME (UTC)")
+void addJournalSelectionOptions(CLI::App& command, JournalSelection& selection) {
+  addConfigOption(command, selection.target);
+  addJournalFileOption(command, selection.journal);
+  command.add_option("--since", selection.since, "Only runs started at or after TIME (UTC)")
       ->transform(journalTimeValidator())
       ->type_name("TIME");
-  command.add_option("--until", until, "Only runs started before TIME (UTC)")
+  command.add_option("--until", selection.until, "Only runs started before TIME (UTC)")
       ->transform(journalTimeValidator())
       ->type_name("TIME");
 }
 
-std::unique_ptr<app::Journal> openJournalToRead(const TargetOptions& target,
-                                                const JournalOptions& journal, const char* command,
-                                                int& exitStatus) {
-  if (!target.configPath.empty()) app::useSettingsFile(target.configPath);
-  const std::string path = journalPath(journal);
+std::unique_ptr<app::Journal> openJournalToRead(const JournalSelection& selection,
+                                                const char* command, int& exitStatus) {
+  if (!selection.target.configPath.empty()) app::useSettingsFile(selection.target.configPath);
+  const std::string path = journalPath(selection.journal);
   std::error_code lookup;
   const bool missing = !std::filesystem::exists(app::pathFromUtf8(path), lookup);
   std::string error;
@@ -59,9 +60,7 @@ std::unique_ptr<app::Journal> openJournalToRead(const TargetOptions& target,
 CLI::App* addResultsCommand(CLI::App& app, ResultsOptions& options) {
   CLI::App* command =
       app.add_subcommand("results", "Show the journalled runs, newest first (times in UTC)");
-  addConfigOption(*command, options.target);
-  addJournalFileOption(*command, options.journal);
-  addTimeWindowOptions(*command, options.since, options.until);
+  addJournalSelectionOptions(*command, options.selection);
   command->add_option("--barcode", options.barcode, "Only runs of the unit with this barcode");
   command->add_option("--limit", options.limit, "At most N runs, the newest")
       ->check(CLI::PositiveNumber);
@@ -77,12 +76,12 @@ CLI::App* addResultsCommand(CLI::App& app, ResultsOptions& options) {
 
 int runResults(const ResultsOptions& options) {
   int status = kExitPassed;
-  const auto journal = openJournalToRead(options.target, options.journal, "results", status);
+  const auto journal = openJournalToRead(options.selection, "results", status);
   if (!journal) return status;
   const std::string& path = journal->path();
   std::string error;
-  const app::JournalQuery filter{options.since, options.until, options.barcode, options.limit,
-                                 options.pending};
+  const app::JournalQuery filter{options.selection.since, options.selection.until, options.barcode,
+                                 options.limit, options.pending};
   const std::vector<app::JournalRow> rows = journal->query(filter, error);
   if (!error.empty()) {
     std::fprintf(stderr, "tavrel-isp results: %s\n", error.c_str());

@@ -12,11 +12,16 @@
 
 namespace cli {
 
-struct ResultsOptions {
+// Which journal `results` and `results stats` read, and over which window.
+struct JournalSelection {
   TargetOptions target;  // --config: the program folder, and so the journal
   JournalOptions journal;
   std::string since;  // UTC, a prefix of the journal's time stamps
   std::string until;
+};
+
+struct ResultsOptions {
+  JournalSelection selection;
   std::string barcode;
   int limit = 0;
   bool pending = false;
@@ -27,15 +32,14 @@ struct ResultsOptions {
 CLI::App* addResultsCommand(CLI::App& app, ResultsOptions& options);
 int runResults(const ResultsOptions& options);
 
-// --since and --until TIME, as `results` and `results stats` take them:
-// stored as text that compares with the journal's time stamps.
-void addTimeWindowOptions(CLI::App& command, std::string& since, std::string& until);
+// --config, --journal, and --since and --until TIME, as `results` and
+// `results stats` take them: the times stored as text that compares with the
+// journal's time stamps.
+void addJournalSelectionOptions(CLI::App& command, JournalSelection& selection);
 
-// The journal `results` and its subcommands read (--config, --journal),
-// never created; null with the message on standard error, prefixed with
-// "tavrel-isp COMMAND: ", and `exitStatus` set.
-std::unique_ptr<app::Journal> openJournalToRead(const TargetOptions& target,
-                                                const JournalOptions& journal, const char* command,
-                                                int& exitStatus);
+// The selected journal, never created; null with the message on standard
+// error, prefixed with "tavrel-isp COMMAND: ", and `exitStatus` set.
+std::unique_ptr<app::Journal> openJournalToRead(const JournalSelection& selection,
+                                                const char* command, int& exitStatus);
 
 }  // namespace cli

@@ -20,9 +20,7 @@ CLI::App* addResultsStatsCommand(CLI::App& results, ResultsStatsOptions& options
   for (CLI::Option* option : results.get_options()) {
     if (option != results.get_help_ptr()) command->excludes(option);
   }
-  addConfigOption(*command, options.target);
-  addJournalFileOption(*command, options.journal);
-  addTimeWindowOptions(*command, options.since, options.until);
+  addJournalSelectionOptions(*command, options.selection);
   command
       ->add_option("--station", options.station,
                    "Only runs of this station code (the shop-floor StationCode of the row)")
@@ -34,10 +32,11 @@ CLI::App* addResultsStatsCommand(CLI::App& results, ResultsStatsOptions& options
 
 int runResultsStats(const ResultsStatsOptions& options) {
   int status = kExitPassed;
-  const auto journal = openJournalToRead(options.target, options.journal, "results stats", status);
+  const auto journal = openJournalToRead(options.selection, "results stats", status);
   if (!journal) return status;
-  const app::JournalQuery filter{
-      .since = options.since, .until = options.until, .station = options.station};
+  const app::JournalQuery filter{.since = options.selection.since,
+                                 .until = options.selection.until,
+                                 .station = options.station};
   std::string error;
   const app::JournalStats stats = journal->stats(filter, error);
   if (!error.empty()) {
@@ -47,7 +46,8 @@ int runResultsStats(const ResultsStatsOptions& options) {
   if (options.json) {
     std::fputs(statsJson(stats).c_str(), stdout);
   } else {
-    const StatsHeading heading{journal->path(), options.since, options.until, options.station};
+    const StatsHeading heading{journal->path(), options.selection.since, options.selection.until,
+                               options.station};
     std::fputs(statsText(stats, heading).c_str(), stdout);
   }
   return kExitPassed;

@@ -6,16 +6,12 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "cli/journal_options.h"
-#include "cli/target_options.h"
+#include "cli/results_command.h"
 
 namespace cli {
 
 struct ResultsStatsOptions {
-  TargetOptions target;  // --config: the program folder, and so the journal
-  JournalOptions journal;
-  std::string since;  // UTC, a prefix of the journal's time stamps
-  std::string until;
+  JournalSelection selection;
   std::string station;  // the shop-floor station code of the rows
   bool json = false;
 };
