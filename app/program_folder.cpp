@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "platform/files/utf8_path.h"
 #include "platform/profile/unicode_text.h"
+#include "platform/profile/utf8_path.h"
 
 namespace app {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/files/utf8_path.h"
 #include "platform/profile/profile.h"
+#include "platform/profile/utf8_path.h"
 
 namespace app {
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/profile/unicode_text.h"
 
 #ifdef _WIN32
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 #endif
 
 namespace diag {

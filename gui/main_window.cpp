@@ -18,7 +18,6 @@
 #include "app/dialog_templates/control_ids.h"
 #include "gui/file_filter.h"
 #include "gui/message_box.h"
-#include "gui/program_icon.h"
 #include "gui/tavrel_application.h"
 #include "gui/virtual_keys.h"
 #include "gui/window_thread.h"
@@ -49,7 +48,6 @@ CTavrelDlg::CTavrelDlg(const app::DesktopStart& start, ProcessEnd endProcess)
   setObjectName("dialog102");
   setFont(dialogFont());
   QDialog::setWindowTitle(dialog.caption);
-  setWindowIcon(programIcon());
   const DialogUnits units(font());
   setFixedSize(units.toPixels(dialog.widthUnits, dialog.heightUnits));
   controls_ = createControls(*this, dialog, units);

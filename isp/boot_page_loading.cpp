@@ -8,7 +8,7 @@
 #include "isp/program_sn8.h"
 #include "isp/run_record.h"
 #include "isp/snxisp.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 extern "C" {
 

@@ -5,7 +5,7 @@
 #include "isp/chip_parameters.h"
 #include "isp/isp_context.h"
 #include "isp/snxisp.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 namespace isp {
 namespace {

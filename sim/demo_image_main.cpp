@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 #include "platform/text/program_arguments.h"
 #include "sim/demo_image.h"
 

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "platform/clock/clock.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 namespace sim {
 

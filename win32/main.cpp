@@ -12,7 +12,7 @@
 
 #include "app/main_dialog/desktop_launch.h"
 #include "diag/product_version.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 #include "platform/text/program_arguments.h"
 #include "platform/windows/windows_text.h"
 #include "win32/main_window.h"

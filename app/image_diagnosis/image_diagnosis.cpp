@@ -7,7 +7,7 @@
 #include "image/sn8_reader.h"
 #include "isp/chip_parameters.h"
 #include "isp/snxisp.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 namespace app {
 

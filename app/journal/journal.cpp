@@ -15,7 +15,7 @@
 #include "app/journal/journal_stats.h"
 #include "app/journal/journal_stats_query.h"
 #include "app/journal/sqlite_statement.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 namespace app {
 

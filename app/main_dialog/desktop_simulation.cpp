@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 #include "sim/demo_image.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include "app/wizard/button_labels.h"
 #include "diag/text_format.h"
 #include "diag/trace.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 namespace app {
 namespace {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files/utf8_path.h"
 #include "platform/profile/file_replace.h"
+#include "platform/profile/utf8_path.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/console/console.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 #include "platform/text/program_arguments.h"
 
 namespace app {

@@ -9,7 +9,7 @@
 #include "diag/trace.h"
 #include "isp/isp_wait.h"
 #include "isp/snxisp.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 namespace app {
 namespace {

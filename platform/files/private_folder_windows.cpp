@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/files/private_folder.h"
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 #include "platform/windows/windows_text.h"
 
 namespace platform {

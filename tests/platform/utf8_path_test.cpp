@@ -1,7 +1,7 @@
 // File names given as UTF-8 text reach the file system as the same
 // characters and come back as the same text, on Linux and on Windows (where
 // a path built from a std::string would read it in the ANSI code page).
-#include "platform/files/utf8_path.h"
+#include "platform/profile/utf8_path.h"
 
 #include <gtest/gtest.h>
 

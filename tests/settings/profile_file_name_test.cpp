@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/files/utf8_path.h"
 #include "platform/profile/profile.h"
+#include "platform/profile/utf8_path.h"
 #include "temporary_folder.h"
 
 namespace {
