@@ -65,9 +65,38 @@ nlohmann::json failureArray(const std::vector<app::FailureCount<Code>>& counts) 
   return array;
 }
 
+nlohmann::json hourArray(const std::vector<app::HourCount>& hours) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const app::HourCount& hour : hours)
+    array.push_back(
+        {{"hour", hour.hourStartedAt}, {"passed", hour.passed}, {"failed", hour.failed}});
+  return array;
+}
+
+nlohmann::json binArray(const std::vector<app::RunTimeBin>& bins) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const app::RunTimeBin& bin : bins)
+    array.push_back({{"from_ms", bin.fromMs}, {"to_ms", bin.toMs}, {"runs", bin.runs}});
+  return array;
+}
+
 template <typename Value>
 nlohmann::json orNull(const std::optional<Value>& value) {
   return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+// "Units by hour (UTC)" and a line per hour with runs: its start, passed, failed.
+std::string hourBlock(const std::vector<app::HourCount>& hours) {
+  std::string text = "Units by hour (UTC)\n";
+  if (hours.empty()) return text + "  none\n";
+  std::vector<std::vector<std::string>> lines;
+  for (const app::HourCount& hour : hours) {
+    // "2026-12-16T08:00:00.000Z" as "2026-12-16 08:00".
+    const std::string start = hour.hourStartedAt.substr(0, 10) + " " + hour.hourStartedAt.substr(11, 5);
+    lines.push_back({"", start, std::to_string(hour.passed) + " passed",
+                     std::to_string(hour.failed) + " failed"});
+  }
+  return text + alignedLines(lines);
 }
 
 }  // namespace
@@ -95,7 +124,7 @@ std::string statsText(const app::JournalStats& stats, const StatsHeading& headin
   };
   lines.insert(lines.end(), figures.begin(), figures.end());
   return alignedLines(lines) + "\n" + failureBlock("error code", stats.failuresByError) +
-         failureBlock("defect code", stats.failuresByDefect);
+         failureBlock("defect code", stats.failuresByDefect) + hourBlock(stats.unitsByHour);
 }
 
 std::string statsJson(const app::JournalStats& stats) {
@@ -118,6 +147,8 @@ std::string statsJson(const app::JournalStats& stats) {
       {"units_per_hour", orNull(rounded(stats.unitsPerHour))},
       {"median_run_ms", orNull(stats.medianRunMs)},
       {"p95_run_ms", orNull(stats.p95RunMs)},
+      {"units_by_hour", hourArray(stats.unitsByHour)},
+      {"run_time_bins", binArray(stats.runTimeBins)},
   };
   // Replace: a text with a byte that is no UTF-8 must not stop the output.
   return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -43,15 +43,20 @@ class StatsReader {
   }
   const std::string& where() const { return where_; }
 
-  // Runs `sql`, the filter's values bound first and then `numbers`, calling
-  // `row` for each result row; false once a read failed (code() says why).
+  // Runs `sql`, the filter's values bound first and then `numbers` (or
+  // `numbers` first, for parameters ahead of the WHERE clause), calling `row`
+  // for each result row; false once a read failed (code() says why).
   bool each(const std::string& sql, const std::vector<int64_t>& numbers,
-            const std::function<void(const SqliteStatement&)>& row) {
+            const std::function<void(const SqliteStatement&)>& row, bool numbersFirst = false) {
     if (code_ != SQLITE_OK) return false;
     SqliteStatement statement(db_, sql);
     int index = 0;
+    const auto bindNumbers = [&] {
+      for (const int64_t number : numbers) statement.bind(++index, number);
+    };
+    if (numbersFirst) bindNumbers();
     for (const std::string& value : values_) statement.bind(++index, value);
-    for (const int64_t number : numbers) statement.bind(++index, number);
+    if (!numbersFirst) bindNumbers();
     int code = SQLITE_OK;
     while ((code = statement.step()) == SQLITE_ROW) row(statement);
     if (code != SQLITE_DONE) code_ = code;
@@ -66,7 +71,9 @@ class StatsReader {
   int code_ = SQLITE_OK;
 };
 
-// Counts, first and last start, and the hours between them.
+// Counts, first and last start, and the pace: the starts after the first
+// over the hours from the first to the last (n units span n - 1 gaps; n over
+// the span would credit a short burst with a unit it never took time for).
 bool readTotals(StatsReader& reader, JournalStats& stats) {
   return reader.each(
       "SELECT count(*), coalesce(sum(verdict = 'PASS'), 0), coalesce(min(started_at), ''), "
@@ -81,7 +88,7 @@ bool readTotals(StatsReader& reader, JournalStats& stats) {
         stats.lastStartedAt = row.text(3);
         const double hours = row.isNull(4) ? 0.0 : row.real(4);
         if (stats.units >= 2 && hours > 0.0)
-          stats.unitsPerHour = static_cast<double>(stats.units) / hours;
+          stats.unitsPerHour = static_cast<double>(stats.units - 1) / hours;
       });
 }
 
@@ -133,7 +140,54 @@ bool readRunTimes(StatsReader& reader, JournalStats& stats) {
       });
 }
 
+// Passed and failed per hour: the hour is the first 13 characters of the
+// start ("2026-12-16T06").
+bool readHours(StatsReader& reader, JournalStats& stats) {
+  return reader.each(
+      "SELECT substr(started_at, 1, 13) AS hour, sum(verdict = 'PASS'), sum(verdict = 'FAIL') "
+      "FROM runs" +
+          reader.where() + " GROUP BY hour ORDER BY hour",
+      {}, [&stats](const SqliteStatement& row) {
+        stats.unitsByHour.push_back({row.text(0) + ":00:00.000Z", row.integer(1), row.integer(2)});
+      });
+}
+
+// Runs per bin of round width, the empty bins between filled in.
+bool readRunTimeBins(StatsReader& reader, JournalStats& stats) {
+  int64_t shortest = 0;
+  int64_t longest = -1;
+  const bool read = reader.each(
+      "SELECT min(duration_ms), max(duration_ms) FROM runs" + reader.where(), {},
+      [&](const SqliteStatement& row) {
+        if (row.isNull(1)) return;  // no runs
+        shortest = row.integer(0);
+        longest = row.integer(1);
+      });
+  if (!read || longest < 0) return read;
+  const int64_t width = runTimeBinWidth(shortest, longest);
+  const int64_t first = shortest / width;
+  for (int64_t bin = first; bin <= longest / width; ++bin)
+    stats.runTimeBins.push_back({bin * width, (bin + 1) * width, 0});
+  return reader.each(
+      "SELECT duration_ms / ? AS bin, count(*) FROM runs" + reader.where() + " GROUP BY bin",
+      {width}, [&](const SqliteStatement& row) {
+        stats.runTimeBins[static_cast<std::size_t>(row.integer(0) - first)].runs = row.integer(1);
+      },
+      /*numbersFirst=*/true);
+}
+
 }  // namespace
+
+int64_t runTimeBinWidth(int64_t shortestMs, int64_t longestMs) {
+  for (int64_t power = 1;; power *= 10) {
+    for (const int64_t step : {1, 2, 5}) {
+      const int64_t width = step * power;
+      // Bins are aligned on multiples of the width, so count the bins the
+      // range touches, not span / width.
+      if (longestMs / width - shortestMs / width + 1 <= kMostRunTimeBins) return width;
+    }
+  }
+}
 
 std::optional<double> yieldPercent(int64_t passed, int64_t units) {
   if (units <= 0) return std::nullopt;
@@ -155,7 +209,7 @@ JournalStats readJournalStats(sqlite3* db, const std::string& path, const Journa
       readFailures(reader, "error_code", "error_text", "verdict = 'FAIL'", stats.failuresByError) &&
       readFailures(reader, "defect_code", "defect_text", "verdict = 'FAIL' AND defect_code <> ''",
                    stats.failuresByDefect) &&
-      readRunTimes(reader, stats);
+      readRunTimes(reader, stats) && readHours(reader, stats) && readRunTimeBins(reader, stats);
   if (!read) return failed(reader.code());
   return stats;
 }

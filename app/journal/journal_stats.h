@@ -19,6 +19,24 @@ struct FailureCount {
   int64_t count = 0;
 };
 
+// One hour's runs (hours of UTC, which are the local hours wherever the
+// offset is whole hours).
+struct HourCount {
+  std::string hourStartedAt;  // "2026-12-16T06:00:00.000Z"
+  int64_t passed = 0;
+  int64_t failed = 0;
+};
+
+// Runs that took fromMs <= duration < toMs.
+struct RunTimeBin {
+  int64_t fromMs = 0;
+  int64_t toMs = 0;
+  int64_t runs = 0;
+};
+
+// The most bins the run-time distribution is cut into.
+inline constexpr int64_t kMostRunTimeBins = 12;
+
 struct JournalStats {
   int64_t units = 0;  // rows
   int64_t passed = 0;
@@ -33,13 +51,22 @@ struct JournalStats {
   std::vector<FailureCount<std::string>> failuresByDefect;
   std::string firstStartedAt;  // empty without rows
   std::string lastStartedAt;
-  // Units per hour between the first and the last start; nullopt with fewer
-  // than two runs or no time between them.
+  // The pace: starts per hour from the first to the last start, i.e. (units -
+  // 1) over those hours; nullopt with fewer than two runs or no time between them.
   std::optional<double> unitsPerHour;
   // Nearest-rank percentiles of the runs' durations; nullopt without rows.
   std::optional<int64_t> medianRunMs;
   std::optional<int64_t> p95RunMs;
+  // Hours with runs, oldest first.
+  std::vector<HourCount> unitsByHour;
+  // The run times' distribution from the shortest run's bin to the longest's,
+  // empty bins included; bins of one round width (1, 2 or 5 times a power of 10 ms).
+  std::vector<RunTimeBin> runTimeBins;
 };
+
+// The width of the run-time bins for runs from `shortestMs` to `longestMs`:
+// the smallest round width that needs no more than kMostRunTimeBins bins.
+int64_t runTimeBinWidth(int64_t shortestMs, int64_t longestMs);
 
 // passed / units as a percentage; nullopt when there are no units.
 std::optional<double> yieldPercent(int64_t passed, int64_t units);

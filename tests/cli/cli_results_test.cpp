@@ -187,10 +187,14 @@ TEST_F(CliResults, StatsAsJsonAndAsTextForAShift) {
   EXPECT_EQ(stats["failed"], 1);
   EXPECT_EQ(stats["yield_percent"], 66.7);
   EXPECT_EQ(stats["first_pass_yield_percent"], 50.0);  // B1 failed first, B2 passed
-  EXPECT_EQ(stats["units_per_hour"], 1.5);
+  EXPECT_EQ(stats["units_per_hour"], 1.0);
   EXPECT_EQ(stats["failures_by_error_code"], json::parse(R"([{"code": 19, "count": 1,
                              "text": "Get User Code CheckSum : Blank Check Failed!!"}])"));
   EXPECT_EQ(stats["failures_by_defect_code"][0]["code"], "MT01");
+  EXPECT_EQ(stats["units_by_hour"][0],
+            json::parse(R"({"hour": "2026-12-16T08:00:00.000Z", "passed": 0, "failed": 1})"));
+  EXPECT_EQ(stats["units_by_hour"].size(), 3u);
+  EXPECT_EQ(stats["run_time_bins"].size(), 1u);  // the rows' durations are all the same
 
   const ProcessResult empty =
       runTavrelIsp({"results", "stats", "--journal", journal_, "--station", "none", "--json"});
@@ -209,9 +213,10 @@ TEST_F(CliResults, StatsAsJsonAndAsTextForAShift) {
   for (const char* line :
        {"Runs started      from 2026-12-16 before 2026-12-17 (UTC)\n", "Station           ST01\n",
         "Units             3\n", "Yield             66.7 %\n",
-        "First-pass yield  50.0 %  (1 of 2 units)\n", "Units per hour    1.5\n",
+        "First-pass yield  50.0 %  (1 of 2 units)\n", "Units per hour    1.0\n",
         "Failures by error code\n  1  19  Get User Code CheckSum : Blank Check Failed!!\n",
-        "Failures by defect code\n  1  MT01  blank check\n"}) {
+        "Failures by defect code\n  1  MT01  blank check\n",
+        "Units by hour (UTC)\n  2026-12-16 08:00  0 passed  1 failed\n"}) {
     EXPECT_NE(text.standardOutput.find(line), std::string::npos) << line << text.standardOutput;
   }
   // results' own options before `stats` would be lost: a usage error instead.

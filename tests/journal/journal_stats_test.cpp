@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 
 #include "journal_rows.h"
@@ -94,10 +95,37 @@ TEST_F(JournalStats, FiguresOfAShift) {
   EXPECT_EQ(figures.firstStartedAt, "2026-12-16T08:00:00.000Z");
   EXPECT_EQ(figures.lastStartedAt, "2026-12-16T10:00:00.000Z");
   ASSERT_TRUE(figures.unitsPerHour);
-  EXPECT_NEAR(*figures.unitsPerHour, 5.0, 1e-6);  // 10 units in the 2 hours from 08:00 to 10:00
+  // 10 starts from 08:00 to 10:00: 9 gaps in 2 hours.
+  EXPECT_NEAR(*figures.unitsPerHour, 4.5, 1e-6);
   // Nearest rank of 10 durations: the 5th and the 10th, never an interpolation.
   EXPECT_EQ(figures.medianRunMs, 12000);
   EXPECT_EQ(figures.p95RunMs, 30000);
+  // Hours as the bars show them: 08:00 had r1 to r6, 09:00 r7 to r9, 10:00 r10.
+  std::vector<std::tuple<std::string, int64_t, int64_t>> hours;
+  for (const app::HourCount& hour : figures.unitsByHour)
+    hours.emplace_back(hour.hourStartedAt, hour.passed, hour.failed);
+  EXPECT_EQ(hours, (std::vector<std::tuple<std::string, int64_t, int64_t>>{
+                       {"2026-12-16T08:00:00.000Z", 3, 3},
+                       {"2026-12-16T09:00:00.000Z", 1, 2},
+                       {"2026-12-16T10:00:00.000Z", 1, 0}}));
+  // 8 s to 30 s in 2-second bins: twelve of them, the empty ones between included.
+  std::vector<int64_t> perBin;
+  for (const app::RunTimeBin& bin : figures.runTimeBins) perBin.push_back(bin.runs);
+  EXPECT_EQ(perBin, (std::vector<int64_t>{2, 2, 2, 2, 1, 0, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(figures.runTimeBins.front().fromMs, 8000);
+  EXPECT_EQ(figures.runTimeBins.back().toMs, 32000);
+}
+
+TEST(RunTimeBinWidth, TheSmallestRoundWidthThatNeedsAtMostTwelveBins) {
+  struct Case {
+    int64_t shortest, longest, width;
+  };
+  for (const Case& each : {Case{5, 5, 1}, Case{0, 11, 1}, Case{0, 12, 2}, Case{8000, 30000, 2000},
+                           Case{0, 119999, 10000}, Case{0, 120000, 20000},
+                           Case{0, 1000000, 100000}, Case{99999, 100000, 1}}) {
+    EXPECT_EQ(app::runTimeBinWidth(each.shortest, each.longest), each.width)
+        << each.shortest << ".." << each.longest;
+  }
 }
 
 TEST_F(JournalStats, FewRunsGiveZerosAndNoFigureThatWouldDivideByZero) {
@@ -113,6 +141,8 @@ TEST_F(JournalStats, FewRunsGiveZerosAndNoFigureThatWouldDivideByZero) {
   EXPECT_TRUE(empty.failuresByError.empty());
   EXPECT_TRUE(empty.failuresByDefect.empty());
   EXPECT_TRUE(empty.firstStartedAt.empty());
+  EXPECT_TRUE(empty.unitsByHour.empty());
+  EXPECT_TRUE(empty.runTimeBins.empty());
 
   recordOrThrow(*journal_, rowOf(kShift[0]));
   const app::JournalStats one = stats();
@@ -120,6 +150,8 @@ TEST_F(JournalStats, FewRunsGiveZerosAndNoFigureThatWouldDivideByZero) {
   EXPECT_FALSE(one.unitsPerHour);
   EXPECT_EQ(one.medianRunMs, 12000);
   EXPECT_EQ(one.p95RunMs, 12000);
+  ASSERT_EQ(one.runTimeBins.size(), 1u);
+  EXPECT_EQ(one.runTimeBins[0].runs, 1);
 
   // Two runs at the same moment: no time between them to divide by.
   app::JournalRow same = rowOf(kShift[0]);
