@@ -73,6 +73,7 @@ Settings readSettings(const std::string& path) {
     read.number(kStationSection, "SettleMs", settings.station.settleMs);
     read.number(kStationSection, "Slots", settings.station.slots);
     read.number(kStationSection, "SlotTimeLimitMs", settings.station.slotTimeLimitMs);
+    read.text(kStationSection, "ShiftStarts", settings.station.shiftStarts);
     // More slots than panels, or none, would leave keyboards nowhere to go.
     settings.station.slots = std::clamp(settings.station.slots, 1, kMostSlots);
     if (settings.station.slotTimeLimitMs <= 0)
@@ -160,6 +161,7 @@ std::vector<SettingLine> listSettings(const Settings& settings) {
   add(kStationSection, "SettleMs", number(settings.station.settleMs));
   add(kStationSection, "Slots", number(settings.station.slots));
   add(kStationSection, "SlotTimeLimitMs", number(settings.station.slotTimeLimitMs));
+  add(kStationSection, "ShiftStarts", settings.station.shiftStarts);
   for (int slot = 1; slot <= kMostSlots; ++slot) {
     const std::string& port = settings.slotPorts[static_cast<std::size_t>(slot - 1)];
     if (!port.empty()) add(kSlotsSection, slotKey(slot).c_str(), port);

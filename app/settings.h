@@ -51,12 +51,16 @@ struct ShopFloorControlSection {
 // plugged in and has had `settleMs` to settle.
 // Gang mode: `slots` keyboards at once (1 to 8; 1 is the single station),
 // each slot's run stopped after `slotTimeLimitMs`.
+// Shift counters: from the latest of `shiftStarts`.
 inline constexpr int32_t kMostSlots = 8;
 struct StationSection {
   int32_t autoStart = 0;
   int32_t settleMs = 1000;
   int32_t slots = 1;
   int32_t slotTimeLimitMs = 120000;
+  // The times of day the line's shifts begin ("06:00,14:00,22:00"): the
+  // station's counters count from the latest one.
+  std::string shiftStarts = "00:00";
 };
 
 // [Slots]: the USB port each slot is bound to ("Slot1=1-1.3"); index 0 is

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <functional>
 #include <nlohmann/json.hpp>
-#include <string_view>
 #include <variant>
 
+#include "app/journal/csv_cell.h"
 #include "app/journal/journal_fields.h"
 
 namespace cli {
@@ -90,16 +90,6 @@ std::string oneLine(std::string text) {
   return text;
 }
 
-std::string csvCell(const std::string& text) {
-  std::string cell = text;
-  if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos)
-    cell.insert(0, "'");
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
-  std::string quoted = "\"";
-  for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
 std::string resultsCsv(const std::vector<app::JournalRow>& rows) {
   const auto& fields = app::journalFields();
   const auto line = [&fields](const std::function<std::string(const app::JournalField&)>& cell) {
@@ -110,7 +100,7 @@ std::string resultsCsv(const std::vector<app::JournalRow>& rows) {
   std::string text = line([](const app::JournalField& field) { return std::string(field.name); });
   for (const app::JournalRow& row : rows) {
     text += line(
-        [&row](const app::JournalField& field) { return csvCell(app::fieldText(row, field)); });
+        [&row](const app::JournalField& field) { return app::csvCell(app::fieldText(row, field)); });
   }
   return text;
 }

@@ -23,9 +23,4 @@ std::string oneLine(std::string text);
 std::string resultsCsv(const std::vector<app::JournalRow>& rows);
 std::string resultsJson(const std::vector<app::JournalRow>& rows);
 
-// One CSV cell: quoted when it holds a comma, quote, CR or LF (its quotes
-// doubled); an apostrophe before a leading = + - @ (or tab or CR) so that a
-// spreadsheet shows it instead of running it as a formula.
-std::string csvCell(const std::string& text);
-
 }  // namespace cli

@@ -222,6 +222,13 @@ void CTavrelDlg::showStatusLine(const std::string& text, app::StatusTone tone) {
   });
 }
 
+void CTavrelDlg::showShiftCounters(const std::string& text) {
+  runOnWindowThread(this, [this, &text] {
+    setText(control::kShiftCounters, text);
+    control(control::kShiftCounters)->setVisible(!text.empty());
+  });
+}
+
 void CTavrelDlg::showSlot(const app::SlotDisplay& slot) {
   runOnWindowThread(this, [this, &slot] {
     if (SlotPanel* panel = slotPanel(slot.number)) panel->display(slot);

@@ -51,6 +51,7 @@ class CTavrelDlg final : public QDialog, public app::MainWindowView {
   void showTestItem(int index, app::ItemState state) override;
   void showUsbIndicator(app::UsbIndicator state) override;
   void showStatusLine(const std::string& text, app::StatusTone tone) override;
+  void showShiftCounters(const std::string& text) override;
   void showSlot(const app::SlotDisplay& slot) override;
   void enableStartButtons(bool enabled) override;
   void showShopFloorMode(bool enabled) override;

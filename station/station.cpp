@@ -5,6 +5,7 @@
 #include "app/program_folder.h"
 #include "diag/trace.h"
 #include "platform/clock/clock.h"
+#include "platform/clock/local_time.h"
 
 namespace station {
 
@@ -42,6 +43,13 @@ void Station::layoutAtStartup(const app::Settings& settings) {
   // An end user starts nothing but the wizard's own update.
   layout.endUserWizard = settings.setting.wizard != 0;
   if (settings.station.slots > 1 && !layout.endUserWizard) startGang(settings);
+  if (!layout.endUserWizard) {
+    shiftStatistics_.emplace(settings.station.shiftStarts, platform::machineTimeZone());
+    if (!shiftStatistics_->settingProblem().empty()) {
+      diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnInitDialog(): [ %s ]",
+                              shiftStatistics_->settingProblem().c_str());
+    }
+  }
   if (gang_) layout.slots = gang_->slots();
   view_.layOut(layout);
   if (gang_) gang_->showSlots();
@@ -191,6 +199,7 @@ void Station::startUp(const StartUp& startUp) {
                     "ChipName and [TestItem] FW_Update=1, then start again.";
   }
   openJournal();
+  showShiftCounters();
   showReadyPrompt();
   if (!startRefusal_.empty()) {
     status_.show(startRefusal_, StationStatus::Tone::Problem);
@@ -201,6 +210,15 @@ void Station::startUp(const StartUp& startUp) {
             startUp.settingsPath + ".",
         StationStatus::Tone::Busy);
   }
+}
+
+void Station::showShiftCounters() {
+  if (shiftStatistics_ && journal_) view_.showShiftCounters(shiftStatistics_->counterLine(*journal_));
+}
+
+std::optional<StatisticsReport> Station::statisticsReport() const {
+  if (!shiftStatistics_ || !journal_) return std::nullopt;
+  return shiftStatistics_->report(*journal_);
 }
 
 void Station::openJournal() {

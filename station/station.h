@@ -29,6 +29,7 @@
 #include "station/sfcs/sfcs.h"
 #include "station/station_flags.h"
 #include "station/station_status.h"
+#include "station/statistics/shift_statistics.h"
 
 namespace station {
 
@@ -107,6 +108,9 @@ class Station final : public app::StationHooks {
   // Waits for the current run thread and barcode check to end (tests and shutdown).
   void joinRun();
   app::Journal* journal() { return journal_.get(); }
+  // The shift's figures for the statistics window; nullopt where the station
+  // keeps none (the end user's wizard, no journal).
+  std::optional<StatisticsReport> statisticsReport() const;
   OutboxSender* outboxSender() { return sender_.get(); }
   StationStatus& status() { return status_; }
   // The USB item is waiting for its plug-in signal.
@@ -153,6 +157,7 @@ class Station final : public app::StationHooks {
   std::string nextUnitStep() const;
   void showReadyPrompt();
   void openJournal();
+  void showShiftCounters();
   void startGang(const app::Settings& settings);
   void startBarcodeCheck(const std::string& barcode);
   void finishBarcodeCheck(const std::string& barcode, bool cleared, const std::string& refusal);
@@ -179,6 +184,7 @@ class Station final : public app::StationHooks {
   StationStatus status_;
   std::string startRefusal_;  // why no run may start: no settings file, no journal; set at start-up
   std::unique_ptr<app::Journal> journal_;
+  std::optional<ShiftStatistics> shiftStatistics_;  // not in the end user's wizard
   std::unique_ptr<OutboxSender> sender_;
   std::string programName_;
   std::string toolVersion_;

@@ -111,7 +111,10 @@ bool Station::recordRun(const RunRecord& run, const std::optional<app::OutboxEnt
   row.slot = run.slot;
   row.port = run.port;
   std::string error;
-  if (journal_->record(row, outbox, error)) return true;
+  if (journal_->record(row, outbox, error)) {
+    showShiftCounters();
+    return true;
+  }
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::Thread_Test(): [ journal: %s ]", error.c_str());
   journalFailure = {0, "The result could not be written to the journal: " + error};
   return false;

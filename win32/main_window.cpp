@@ -239,6 +239,13 @@ void MainWindow::showStatusLine(const std::string& text, app::StatusTone tone) {
   });
 }
 
+void MainWindow::showShiftCounters(const std::string& text) {
+  runOnWindowThread(window_, [this, &text] {
+    setText(control::kShiftCounters, text);
+    show(control::kShiftCounters, !text.empty());
+  });
+}
+
 void MainWindow::showSlot(const app::SlotDisplay&) {
   // The Windows station runs one keyboard: it lays out no slot panels.
 }

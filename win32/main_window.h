@@ -43,6 +43,7 @@ class MainWindow final : public DialogWindow, public app::MainWindowView {
   void showTestItem(int index, app::ItemState state) override;
   void showUsbIndicator(app::UsbIndicator state) override;
   void showStatusLine(const std::string& text, app::StatusTone tone) override;
+  void showShiftCounters(const std::string& text) override;
   void showSlot(const app::SlotDisplay& slot) override;
   void enableStartButtons(bool enabled) override;
   void showShopFloorMode(bool enabled) override;

@@ -31,6 +31,7 @@ inline constexpr int kHint = IDC_HINT;
 inline constexpr int kFlash = IDC_FLASH;
 inline constexpr int kStationStatus = IDC_STATION_STATUS;
 inline constexpr int kClearedBarcode = IDC_CLEARED_BARCODE;
+inline constexpr int kShiftCounters = IDC_SHIFT_COUNTERS;
 
 // The update page.
 inline constexpr int kPageStatus = IDC_PAGE_STATUS;

@@ -44,6 +44,8 @@
    shop-floor service cleared (beside the barcode field). */
 #define IDC_STATION_STATUS 1025
 #define IDC_CLEARED_BARCODE 1026
+/* The shift's counters at the window's foot. */
+#define IDC_SHIFT_COUNTERS 1027
 /* The trace window's list. */
 #define IDC_TRACE_LIST 1100
 

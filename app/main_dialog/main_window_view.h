@@ -113,6 +113,9 @@ class MainWindowView {
   virtual void showTestItem(int index, ItemState state) = 0;
   virtual void showUsbIndicator(UsbIndicator state) = 0;
   virtual void showStatusLine(const std::string& text, StatusTone tone) = 0;
+  // The shift's counters ("Shift from 06:00: 118 passed, 2 failed, yield
+  // 98.3 %"), shown all the time; they change when a run has been recorded.
+  virtual void showShiftCounters(const std::string& text) = 0;
   // Gang mode: one slot's panel, all of it.
   virtual void showSlot(const SlotDisplay& slot) = 0;
   // "Space" and "Check": a new unit may be started by button.

@@ -47,6 +47,10 @@ void RecordingView::showStatusLine(const std::string& text, app::StatusTone tone
   });
 }
 
+void RecordingView::showShiftCounters(const std::string& text) {
+  change([&](WindowState& state) { state.shiftCounters = text; });
+}
+
 void RecordingView::showSlot(const app::SlotDisplay& slot) {
   change([&](WindowState& state) { state.slots[slot.number] = slot; });
 }

@@ -35,6 +35,7 @@ struct WindowState {
                                           app::ItemState::Idle};
   std::optional<app::UsbIndicator> usbIndicator;
   std::string statusLine;
+  std::string shiftCounters;
   app::StatusTone statusTone = app::StatusTone::Plain;
   std::map<int, app::SlotDisplay> slots;  // by slot number, as last shown
   std::optional<bool> startButtonsEnabled;
@@ -57,6 +58,7 @@ class RecordingView final : public app::MainWindowView {
   void showTestItem(int index, app::ItemState state) override;
   void showUsbIndicator(app::UsbIndicator state) override;
   void showStatusLine(const std::string& text, app::StatusTone tone) override;
+  void showShiftCounters(const std::string& text) override;
   void showSlot(const app::SlotDisplay& slot) override;
   void enableStartButtons(bool enabled) override;
   void showShopFloorMode(bool enabled) override;

@@ -133,6 +133,26 @@ TEST_F(StationTest, WithoutTheUpdateItemARunPassesAtOnceAndTheStartSaysSo) {
   EXPECT_EQ(view_.endedWith(), 0) << "the exit status says what the banner says";
 }
 
+// The counters line shows the shift's journal and follows every recorded run;
+// the end user's wizard keeps no counters.
+TEST_F(StationTest, TheShiftCountersFollowEachRecordedRunButNotInTheWizard) {
+  writeSettings("[TestItem]\nFW_Update=0\n[Station]\nShiftStarts=00:00\n");
+  start();
+  EXPECT_EQ(view_.state().shiftCounters, "Shift from 00:00: no units yet");
+  for (int run = 0; run < 2; ++run) {
+    session().flash();
+    runWindowThreadUntilIdle();
+  }
+  EXPECT_EQ(view_.state().shiftCounters, "Shift from 00:00: 2 passed, 0 failed, yield 100.0 %");
+  ASSERT_TRUE(station().statisticsReport());
+  EXPECT_EQ(station().statisticsReport()->figures[0].value, "2");
+
+  writeSettings("[SETTING]\nWizard=1\n");
+  RestartedDesktop wizard;
+  EXPECT_EQ(wizard.views.view.state().shiftCounters, "");
+  EXPECT_FALSE(wizard.session->station().statisticsReport());
+}
+
 // The verdict row is committed before the banner turns: another program
 // reading the journal at that moment (or the station after a power cut)
 // finds it. That a committed row survives a killed process is the journal's

@@ -69,14 +69,19 @@ TEST_F(MainWindow, IsBuiltFromItsTemplateAtAFixedSize) {
                          [this](int code) { endedWith_ = code; });
   window.initialise();
   const gui::DialogUnits units(gui::dialogFont());
-  EXPECT_EQ(window.minimumSize(), units.toPixels(333, 216));
-  EXPECT_EQ(window.maximumSize(), units.toPixels(333, 216));
+  EXPECT_EQ(window.minimumSize(), units.toPixels(333, 226));
+  EXPECT_EQ(window.maximumSize(), units.toPixels(333, 226));
   EXPECT_FALSE(window.windowFlags() &
                (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   EXPECT_EQ(window.windowTitle(),
             "KorvelDIRuriveTool - V 1.0.0.2 - KorvelDIRuriveTool, Build Nov 14 2017");
   EXPECT_EQ(window.control(control::kFlash)->geometry(), units.toPixels({175, 114, 133, 23}));
   EXPECT_EQ(window.page().geometry(), units.toPixels({23, 139, 286, 21}));
+  // The shift's counters on a line of their own at the foot, under the barcode's row.
+  EXPECT_EQ(window.control(control::kShiftCounters)->geometry(), units.toPixels({23, 214, 286, 8}));
+  EXPECT_EQ(static_cast<QLabel*>(window.control(control::kShiftCounters))->text(),
+            "Shift from 00:00: no units yet");
+  EXPECT_FALSE(window.control(control::kShiftCounters)->isHidden());
   EXPECT_EQ(static_cast<QLabel*>(window.control(control::kFileName))->text(), "FW File Name");
   for (const int hidden : {control::kNext, control::kExit, control::kHint, control::kBarcode,
                            control::kUsbIndicator}) {
@@ -98,7 +103,7 @@ TEST_F(MainWindow, GangModeLaysOutAPanelPerSlotInTheBannersPlace) {
   single.showBanner(app::BannerState::Passed, "PASS");
   EXPECT_TRUE(single.control(control::kResultBanner)->isVisibleTo(&single));
   EXPECT_EQ(single.slotPanel(1), nullptr);
-  EXPECT_EQ(single.maximumSize(), units.toPixels(333, 216));
+  EXPECT_EQ(single.maximumSize(), units.toPixels(333, 226));
   EXPECT_EQ(single.control(control::kFlash)->geometry(), units.toPixels({175, 114, 133, 23}));
 
   layout.slots = 3;

@@ -159,7 +159,7 @@ TEST_F(WizardWindow, DefaultModeKeepsDialog102AsItIs) {
   EXPECT_TRUE(window.control(control::kExit)->isHidden());
   EXPECT_TRUE(window.control(control::kFlash)->isVisible());
   const gui::DialogUnits units(gui::dialogFont());
-  EXPECT_EQ(window.size(), units.toPixels(333, 216));
+  EXPECT_EQ(window.size(), units.toPixels(333, 226));
 }
 
 }  // namespace

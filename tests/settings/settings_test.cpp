@@ -76,6 +76,7 @@ const char* const kDefaultListing =
     "Station.SettleMs=1000\n"
     "Station.Slots=1\n"
     "Station.SlotTimeLimitMs=120000\n"
+    "Station.ShiftStarts=00:00\n"
     "Window-Rect.Debug.left=542\n"
     "Window-Rect.Debug.top=449\n"
     "Window-Rect.Debug.right=1282\n"
@@ -96,7 +97,7 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
              "[ShopFloorControl]\r\nEnableSFC=5\r\nEnableCheckStation=0\r\nProductName=K1\r\n"
              "TableName=T\r\nModelNO=M\r\nLineCode=L\r\nStationCode=S\r\nProcessNO=P\r\n"
              "MachineNO=N\r\nTestVersion=V\r\nServiceUrl=http://sfc.local:8080/sfc\r\n"
-             "[Station]\r\nSlots=12\r\nSlotTimeLimitMs=0\r\n[Slots]\r\nSlot2=1-1.3\r\n"
+             "[Station]\r\nSlots=12\r\nSlotTimeLimitMs=0\r\nShiftStarts=06:00,14:00\r\n[Slots]\r\nSlot2=1-1.3\r\n"
              "[Window-Rect]\r\nDebug.left=-5\r\nDebug.bottom=900\r\n");
   const app::Settings settings = app::readSettings();
 
@@ -120,7 +121,8 @@ TEST_F(SettingsTest, ReadsEveryKeyOfATypicalFile) {
             "ShopFloorControl.ServiceUrl=http://sfc.local:8080/sfc\n"
             "Station.AutoStart=0\nStation.SettleMs=1000\n"
             // More slots than panels, and no time limit, read as the nearest sound values.
-            "Station.Slots=8\nStation.SlotTimeLimitMs=120000\nSlots.Slot2=1-1.3\n"
+            "Station.Slots=8\nStation.SlotTimeLimitMs=120000\nStation.ShiftStarts=06:00,14:00\n"
+            "Slots.Slot2=1-1.3\n"
             "Window-Rect.Debug.left=-5\nWindow-Rect.Debug.top=449\n"
             "Window-Rect.Debug.right=1282\nWindow-Rect.Debug.bottom=900\n");
   EXPECT_EQ(app::imagePath(settings), folder.path() + "/KB_V1.hex");
