@@ -6,16 +6,17 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 
+#include "app/dialog_templates/control_ids.h"
 #include "diag/trace.h"
 #include "gui/about_dialog.h"
 #include "gui/control_factory.h"
-#include "app/dialog_templates/control_ids.h"
 #include "gui/file_filter.h"
 #include "gui/message_box.h"
 #include "gui/tavrel_application.h"
@@ -96,6 +97,11 @@ bool CTavrelDlg::filterKey(QObject* receiver, const QKeyEvent& keyDown) {
   if (widget == nullptr) return false;
   QWidget* window = widget->window();
   if (window != this && window != debugWindow_) return false;
+  // A window of this front end's own, not a key of the station's.
+  if (keyDown.key() == Qt::Key_F9 && session_.station().keepsStatistics()) {
+    showStatistics();
+    return true;
+  }
   return session_.keyDown(
       virtualKeyOf(keyDown.key()), keyDown.text().toStdString(),
       window == this ? station::KeySource::MainWindow : station::KeySource::TraceWindow);
@@ -226,6 +232,9 @@ void CTavrelDlg::showShiftCounters(const std::string& text) {
   runOnWindowThread(this, [this, &text] {
     setText(control::kShiftCounters, text);
     control(control::kShiftCounters)->setVisible(!text.empty());
+    // A run has been recorded: the open statistics window follows.
+    if (statisticsWindow_ != nullptr && statisticsWindow_->isVisible())
+      statisticsWindow_->refresh();
   });
 }
 
@@ -329,8 +338,25 @@ void CTavrelDlg::contextMenuEvent(QContextMenuEvent* event) {
     addPlugEntries(menu, "", [this](bool pluggedIn) { session_.simulatePlug(pluggedIn); });
   }
   menu.addSeparator();
+  if (session_.station().keepsStatistics())
+    menu.addAction("&Statistics...\tF9", this, [this] { showStatistics(); });
   menu.addAction("&About Tavrel...", this, [this] { showAboutBox(); });
   menu.exec(event->globalPos());
+}
+
+void CTavrelDlg::showStatistics() {
+  if (statisticsWindow_ == nullptr) {
+    station::Station& station = session_.station();
+    const QString journalFolder =
+        QFileInfo(QString::fromStdString(station.journal()->path())).absolutePath();
+    statisticsWindow_ = new StatisticsWindow([&station] { return station.statisticsReport(); },
+                                             journalFolder, this);
+  } else {
+    statisticsWindow_->refresh();
+  }
+  statisticsWindow_->show();
+  statisticsWindow_->raise();
+  statisticsWindow_->activateWindow();
 }
 
 void CTavrelDlg::showAboutBox() {

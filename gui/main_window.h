@@ -14,6 +14,7 @@
 #include "gui/debug_window.h"
 #include "gui/slot_panel.h"
 #include "gui/station_looks.h"
+#include "gui/statistics_window.h"
 #include "gui/status_text_control.h"
 #include "gui/update_page_widget.h"
 #include "gui/wizard_pages.h"
@@ -39,6 +40,9 @@ class CTavrelDlg final : public QDialog, public app::MainWindowView {
   QWidget* control(int id) const;
   CStaticEx* statusControl(int id) const;
   DebugDlg* debugWindow() const { return debugWindow_; }
+  // The statistics window once it has been opened (F9, the context menu).
+  StatisticsWindow* statisticsWindow() const { return statisticsWindow_; }
+  void showStatistics();
   // Gang mode: slot `number`'s panel (1-based); nullptr beyond the laid-out ones.
   SlotPanel* slotPanel(int number) const;
 
@@ -83,6 +87,7 @@ class CTavrelDlg final : public QDialog, public app::MainWindowView {
   std::vector<SlotPanel*> slotPanels_;
   CDIRuriveDlg* page_;
   DebugDlg* debugWindow_;
+  StatisticsWindow* statisticsWindow_ = nullptr;
   WizardPages wizardPages_;
   bool endUserWizard_ = false;
   station::Session session_;

@@ -57,7 +57,8 @@ string(CONCAT CPACK_DEBIAN_DESKTOP_DESCRIPTION
        "short wizard for end users. The command line is in tavrel-isp.")
 # Qt loads its platform plugins at run time: dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_DEPENDS "tavrel-isp (= ${PROJECT_VERSION}), qt6-qpa-plugins")
-set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS "fonts-liberation")
+# The shop-floor defect texts (the statistics window's Pareto) are Chinese.
+set(CPACK_DEBIAN_DESKTOP_PACKAGE_RECOMMENDS "fonts-liberation, fonts-wqy-microhei | fonts-noto-cjk")
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_CONFLICTS tavrel)
 set(CPACK_DEBIAN_DESKTOP_PACKAGE_REPLACES tavrel)
 

@@ -8,8 +8,11 @@ packages=(
   build-essential cmake pkg-config
   ccache  # scripts/compiler-cache.sh: a new clone compiles only what changed since the last build
   qt6-base-dev
+  qt6-charts-dev    # the desktop program's statistics window
+  libqt6opengl6-dev # Qt Charts' CMake package needs Qt's OpenGL ones; Debian 12's qt6-charts-dev omits them
   qt6-qpa-plugins   # the X11 platform plugin: the desktop program on a real screen
   fonts-liberation  # Liberation Mono stands in for Courier New; a fresh machine may have no font
+  fonts-wqy-microhei  # the shop-floor defect texts are Chinese (statistics window, its picture)
   libcli11-dev
   libcurl4-openssl-dev
   nlohmann-json3-dev

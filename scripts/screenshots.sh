@@ -3,7 +3,9 @@
 # without settings, idle with the keyboard attached, a run half way, PASS,
 # FAIL) into docs/main-window-*.png, the debug window with the passed run's
 # trace into docs/debug-window.png, and the end user's wizard (its pages, the
-# power message, the update half way and its end) into docs/wizard-*.png.
+# power message, the update half way and its end) into docs/wizard-*.png, and
+# the statistics window over a morning of simulated runs into
+# docs/statistics-window.png.
 # With --windows it also pictures the Windows station under Wine (idle, PASS,
 # the trace window, the wizard's first page) into docs/windows-*.png.
 # The pictures are generated, never edited by hand.

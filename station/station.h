@@ -111,6 +111,7 @@ class Station final : public app::StationHooks {
   // The shift's figures for the statistics window; nullopt where the station
   // keeps none (the end user's wizard, no journal).
   std::optional<StatisticsReport> statisticsReport() const;
+  bool keepsStatistics() const { return shiftStatistics_ && journal_; }
   OutboxSender* outboxSender() { return sender_.get(); }
   StationStatus& status() { return status_; }
   // The USB item is waiting for its plug-in signal.

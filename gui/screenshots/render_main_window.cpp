@@ -3,8 +3,9 @@
 // half way, PASS and FAIL, and the debug window with the trace of the passed
 // run; the end user's wizard: its three pages, the power message on
 // battery, the update half way and its end; and a gang of eight slots half
-// way and at its end; and the About box with the program's icon. The
-// pictures of the README come from here.
+// way and at its end; the About box with the program's icon; and the
+// statistics window over a morning of simulated runs. The pictures of the
+// README come from here.
 //
 //   snx-screenshots OUTPUT_FOLDER
 #include <QApplication>
@@ -21,12 +22,16 @@
 #include <functional>
 #include <thread>
 
+#include "app/journal/journal.h"
 #include "app/main_dialog/desktop_simulation.h"
 #include "app/program_folder.h"
 #include "app/simulation/simulation.h"
 #include "app/dialog_templates/control_ids.h"
 #include "gui/about_dialog.h"
 #include "gui/main_window.h"
+#include "gui/statistics_window.h"
+#include "platform/clock/local_time.h"
+#include "station/statistics/shift_statistics.h"
 #include "gui/tavrel_application.h"
 #include "sim/demo_image.h"
 
@@ -70,6 +75,44 @@ void exitUnless(const Started& simulation, const std::string& error) {
   if (simulation) return;
   std::fprintf(stderr, "snx-screenshots: %s\n", error.c_str());
   std::exit(1);
+}
+
+// A morning's units from 06:00 to 13:45 as a line sees them, from the rows of
+// simulated runs: the first outcome passes, the others fail. A unit every 4
+// to 6 minutes with a break at 10:00, now and then a failure (the first
+// failing outcome most often, the last least) which the unit's second try
+// passes; run times differ by a few seconds from keyboard to keyboard.
+std::vector<app::JournalRow> simulatedShift(const std::vector<app::JournalRow>& outcomes) {
+  using std::chrono::milliseconds;
+  using std::chrono::minutes;
+  const platform::WallTime shiftStart =
+      platform::FixedOffsetZone(minutes(0)).moment({2026, 12, 16, 6, 0});
+  std::vector<app::JournalRow> rows;
+  int failures = 0;
+  const auto add = [&](app::JournalRow row, int unit, minutes at) {
+    row.runId = app::newRunId();
+    char barcode[16];
+    std::snprintf(barcode, sizeof barcode, "SN%06d", unit);
+    row.barcode = barcode;
+    row.durationMs += unit * 733 % 2400;
+    row.startedAt = app::utcText(shiftStart + at);
+    row.endedAt = app::utcText(shiftStart + at + milliseconds(row.durationMs));
+    rows.push_back(std::move(row));
+  };
+  minutes at(0);
+  for (int unit = 1; at < minutes(7 * 60 + 45); ++unit) {
+    if (at >= minutes(4 * 60) && at < minutes(4 * 60 + 20)) at = minutes(4 * 60 + 20);  // the break
+    const bool fails = unit % 7 == 3 || unit % 11 == 5;
+    if (fails) {
+      constexpr std::size_t kFailureTurns[] = {1, 2, 1, 3, 1, 2, 4};
+      const std::size_t outcome = kFailureTurns[failures++ % std::size(kFailureTurns)];
+      add(outcomes[std::min(outcome, outcomes.size() - 1)], unit, at);
+      at += minutes(3);
+    }
+    add(outcomes[0], unit, at);
+    at += minutes(4 + unit % 3);
+  }
+  return rows;
 }
 
 void serveUntil(const std::function<bool()>& done) {
@@ -157,11 +200,62 @@ class Renderer {
   // The station with a simulated keyboard; `simSettings` may break it.
   void station(std::vector<std::string> simSettings, bool realClock, const char* halfWayName,
                const char* endName, const char* traceName = nullptr) {
+    flashOnce(work_ / "station", std::move(simSettings), realClock, [&](gui::CTavrelDlg& window, bool ended) {
+      if (!ended) {
+        if (halfWayName == nullptr) return;
+        save(window, "main-window-idle.png");
+        window.session().flash();
+        serveUntil([&] { return window.page().progressBar().value() >= 50; });
+        save(window, halfWayName);
+        return;
+      }
+      save(window, endName);
+      if (traceName != nullptr) saveTrace(*window.debugWindow(), traceName);
+    });
+  }
+
+  // The statistics window over a morning shift of simulated runs: each kind
+  // of outcome flashed once on a simulated keyboard, its journal row then
+  // repeated through the shift as a line would see it. The shift's times are
+  // fixed (UTC, "now" at 13:50) so that the picture is the same on every machine.
+  void statistics() {
+    const fs::path folder = work_ / "statistics";
+    std::vector<app::JournalRow> outcomes;
+    for (const std::vector<std::string>& simSettings :
+         {std::vector<std::string>{}, {"fault=corrupted-packet:data"}, {"password=11111111"},
+          {"fault=bad-status:0x03"}, {"fault=no-answer:0x05"}}) {
+      flashOnce(folder, simSettings, false, [&](gui::CTavrelDlg& window, bool ended) {
+        if (!ended) return;
+        std::string error;
+        outcomes.push_back(window.session().station().journal()->query({.limit = 1}, error).at(0));
+      });
+    }
+    std::string error;
+    auto shift = app::Journal::open((work_ / "shift.db").string(), error);
+    exitUnless(shift, error);
+    for (const app::JournalRow& row : simulatedShift(outcomes)) {
+      exitUnless(shift->record(row, std::nullopt, error), error);
+    }
+    const platform::FixedOffsetZone utc(std::chrono::minutes(0));
+    const station::ShiftStatistics statistics("06:00,14:00,22:00", utc, [&utc] {
+      return utc.moment({2026, 12, 16, 13, 50});
+    });
+    gui::StatisticsWindow window([&] { return statistics.report(*shift); }, "/tmp", nullptr);
+    window.resize(900, 720);
+    window.show();
+    serveUntil([] { return true; });
+    save(window, "statistics-window.png");
+  }
+
+  // A station window in `folder` with a simulated keyboard, flashed once;
+  // `shown` sees the window before the run (it may start the run itself)
+  // and after the verdict.
+  void flashOnce(const fs::path& folder, std::vector<std::string> simSettings, bool realClock,
+                 const std::function<void(gui::CTavrelDlg&, bool ended)>& shown) {
     std::string error;
     auto simulation = app::Simulation::start({true, !realClock, std::move(simSettings)}, "SN8F2251",
                                              {0x0C45, 0x7300}, error);
     exitUnless(simulation, error);
-    const fs::path folder = work_ / "station";
     writeDemoImage(folder / "firmware.sn8");
     writeFile(folder / "Config.ini",
               "[SETTING]\nFileName=firmware.sn8\nChipName=SN8F2251\nProjectName=Line 3 keyboards\n"
@@ -170,18 +264,13 @@ class Renderer {
     gui::CTavrelDlg window(app::desktopStart(kIdentity), [](int) {});
     window.initialise();
     window.show();
-    if (halfWayName != nullptr) save(window, "main-window-idle.png");
-    window.session().flash();
-    if (halfWayName != nullptr) {
-      serveUntil([&] { return window.page().progressBar().value() >= 50; });
-      save(window, halfWayName);
-    }
+    shown(window, false);
+    if (!window.session().station().runActive()) window.session().flash();
     serveUntil([&] {
       const QString verdict = window.statusControl(app::control::kResultBanner)->text();
       return (verdict == "PASS" || verdict == "FAIL") && !window.session().station().runActive();
     });
-    save(window, endName);
-    if (traceName != nullptr) saveTrace(*window.debugWindow(), traceName);
+    shown(window, true);
   }
 
   // Eight simulated keyboards in gang mode on the real clock, started hands-free.
@@ -256,6 +345,7 @@ int main(int argc, char** argv) {
   renderer.station({"password=11111111"}, false, nullptr, "main-window-fail.png");
   renderer.wizard(work / "root");
   renderer.gang();
+  renderer.statistics();
   fs::remove_all(work);
   return 0;
 }

@@ -33,6 +33,24 @@ class MachineTimeZone final : public TimeZone {
 
 }  // namespace
 
+LocalTime FixedOffsetZone::local(WallTime moment) const {
+  using namespace std::chrono;
+  const auto shifted = floor<minutes>(moment) + offset_;
+  const auto day = floor<days>(shifted);
+  const year_month_day date(day);
+  const hh_mm_ss clock(shifted - day);
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())),
+          static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count())};
+}
+
+WallTime FixedOffsetZone::moment(const LocalTime& time) const {
+  using namespace std::chrono;
+  // Months and days counted on from the year's first day, so that they roll over.
+  const sys_days firstOfMonth{year_month_day(year(time.year) / January / 1) + months(time.month - 1)};
+  return firstOfMonth + days(time.day - 1) + hours(time.hour) + minutes(time.minute) - offset_;
+}
+
 const TimeZone& machineTimeZone() {
   static const MachineTimeZone zone;
   return zone;

@@ -32,4 +32,16 @@ class TimeZone {
 // The time zone this machine is set to (TZ, or the system's setting).
 const TimeZone& machineTimeZone();
 
+// A zone `offset` ahead of UTC all year, with no clock changes: for figures
+// that must not depend on the machine (tests, the README's pictures).
+class FixedOffsetZone final : public TimeZone {
+ public:
+  explicit FixedOffsetZone(std::chrono::minutes offset) : offset_(offset) {}
+  LocalTime local(WallTime moment) const override;
+  WallTime moment(const LocalTime& time) const override;
+
+ private:
+  std::chrono::minutes offset_;
+};
+
 }  // namespace platform

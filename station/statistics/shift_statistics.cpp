@@ -44,7 +44,7 @@ StatisticsReport ShiftStatistics::report(app::Journal& journal) const {
   std::string error;
   const app::JournalStats stats = figures(journal, shift, error);
   StatisticsReport report = buildStatisticsReport(stats, shift, zone_);
-  if (!error.empty()) report = {report.title, error, {}, {}, {}, {}, {}};
+  if (!error.empty()) report = {report.title, report.shiftStamp, error, {}, {}, {}, {}, {}};
   return report;
 }
 

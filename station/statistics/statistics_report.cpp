@@ -107,7 +107,9 @@ StatisticsReport buildStatisticsReport(const app::JournalStats& stats, const Shi
                                        const platform::TimeZone& zone) {
   StatisticsReport report;
   const platform::LocalTime start = zone.local(shift.start);
-  report.title = "Shift from " + ShiftSchedule::clockText(start) + ", " + dateText(start);
+  const std::string clock = ShiftSchedule::clockText(start);
+  report.title = "Shift from " + clock + ", " + dateText(start);
+  report.shiftStamp = dateText(start) + " " + clock.substr(0, 2) + clock.substr(3, 2);
   report.figures = figuresOf(stats);
   report.hours = hourBars(stats, shift, zone);
   report.errorCodes = paretoOf(stats.failuresByError);

@@ -45,8 +45,9 @@ struct ShiftPeriod {
 };
 
 struct StatisticsReport {
-  std::string title;    // "Shift from 06:00, 2026-12-16"
-  std::string problem;  // the journal could not be read; nothing else is set then
+  std::string title;       // "Shift from 06:00, 2026-12-16"
+  std::string shiftStamp;  // the same start for a file name, "2026-12-16 0600"
+  std::string problem;     // the journal could not be read; nothing else is set then
   std::vector<Figure> figures;
   std::vector<HourBar> hours;  // every hour from the shift's start to now, empty ones too
   std::vector<ParetoBar> errorCodes;

@@ -237,6 +237,41 @@ TEST_F(MainWindow, FlashUpdatesTheKeyboardAndTheProcessEndsWithZero) {
   EXPECT_EQ(endedWith_, 0);
 }
 
+// F9 (or the menu) opens the statistics window; a run that ends refreshes it
+// and the counters line at the window's foot.
+TEST_F(MainWindow, F9OpensTheStatisticsWhichFollowEachRun) {
+  prepareSimulatedStation();
+  gui::CTavrelDlg window(app::desktopStart({"KorvelDIRuriveTool", {1, 0, 0, 2}}), [](int) {});
+  window.initialise();
+  window.show();
+  const auto counters = [&] {
+    return static_cast<QLabel*>(window.control(control::kShiftCounters))->text().toStdString();
+  };
+  EXPECT_EQ(counters(), "Shift from 00:00: no units yet");
+  QTest::keyClick(window.control(control::kFlash), Qt::Key_F9);
+  gui::StatisticsWindow* statistics = window.statisticsWindow();
+  ASSERT_NE(statistics, nullptr);
+  EXPECT_TRUE(statistics->isVisible());
+  EXPECT_EQ(statistics->figureText(0), "0");
+
+  static_cast<QPushButton*>(window.control(control::kFlash))->click();
+  processEventsUntil([&] { return statistics->figureText(0) == "1"; });
+  processEventsUntil([&] { return !window.session().station().runActive(); });
+  EXPECT_EQ(counters(), "Shift from 00:00: 1 passed, 0 failed, yield 100.0 %");
+  EXPECT_EQ(statistics->figureText(3), "100.0 %");
+
+  QStringList entries;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* entry : menu->actions()) entries << entry->text();
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, {10, 10}, window.mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(&window, &event);
+  EXPECT_TRUE(entries.contains("&Statistics...\tF9")) << entries.join(", ").toStdString();
+}
+
 // A scanner types into the barcode field and ends with Enter; the service
 // hears the model query and the station check, and the outbox's sender the
 // result row, in that order.

@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "journal_rows.h"
+#include "station/statistics/statistics_export.h"
 #include "temporary_folder.h"
 
 namespace {
@@ -18,30 +21,7 @@ using namespace std::chrono;
 using platform::LocalTime;
 using platform::WallTime;
 
-// A zone `offset` ahead of UTC, all year.
-class FixedOffsetZone final : public platform::TimeZone {
- public:
-  explicit FixedOffsetZone(minutes offset) : offset_(offset) {}
-  LocalTime local(WallTime moment) const override {
-    const auto shifted = floor<minutes>(moment) + offset_;
-    const auto day = floor<days>(shifted);
-    const year_month_day date(day);
-    const hh_mm_ss clock(shifted - day);
-    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())),
-            static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count())};
-  }
-  WallTime moment(const LocalTime& time) const override {
-    const sys_days firstOfMonth =
-        year_month_day(year(time.year) / month(1) / day(1)) + months(time.month - 1);
-    return firstOfMonth + days(time.day - 1) + hours(time.hour) + minutes(time.minute) - offset_;
-  }
-
- private:
-  minutes offset_;
-};
-
-const FixedOffsetZone kCentralEurope{hours(1)};
+const platform::FixedOffsetZone kCentralEurope{hours(1)};
 
 // The moment of a local time in that zone.
 WallTime at(int day, int hour, int minute = 0) {
@@ -158,3 +138,36 @@ TEST_F(ShiftStatistics, AnEmptyShiftHasItsHoursAndNoFiguresToDivide) {
 }
 
 }  // namespace
+
+TEST(StatisticsExport, ThePictureAndItsRowsShareOneName) {
+  struct Case {
+    const char *chosen, *picture, *rows;
+  };
+  for (const Case& each :
+       {Case{"/tmp/a/shift.png", "/tmp/a/shift.png", "/tmp/a/shift.csv"},
+        Case{"/tmp/a/shift", "/tmp/a/shift.png", "/tmp/a/shift.csv"},
+        Case{"/tmp/a/shift.csv", "/tmp/a/shift.csv.png", "/tmp/a/shift.csv.csv"},
+        Case{"/tmp/a.b/Schicht früh", "/tmp/a.b/Schicht früh.png", "/tmp/a.b/Schicht früh.csv"}}) {
+    const station::ExportFiles files = station::exportFilesFor(each.chosen);
+    EXPECT_EQ(files.picture, each.picture);
+    EXPECT_EQ(files.rows, each.rows);
+  }
+}
+
+TEST(StatisticsExport, TheRowsAreWrittenOrTheFileIsNamed) {
+  test_support::TemporaryFolder folder;
+  station::StatisticsReport report;
+  report.title = "Shift from 06:00, 2026-12-16";
+  report.shiftStamp = "2026-12-16 0600";
+  report.figures = {{"Units", "3"}};
+  EXPECT_EQ(station::defaultExportName(report), "statistics 2026-12-16 0600.png");
+  const std::string rows = folder.file("shift.csv");
+  EXPECT_EQ(station::writeExportRows(report, rows), "");
+  std::ifstream written(rows, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+            station::statisticsCsv(report));
+
+  const std::string nowhere = folder.file("no such folder/shift.csv");
+  const std::string error = station::writeExportRows(report, nowhere);
+  EXPECT_EQ(error.rfind("Cannot write " + nowhere + ": ", 0), 0u) << error;
+}
