@@ -1,7 +1,6 @@
 #include "cli/results_stats_output.h"
 
 #include <cmath>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
@@ -13,12 +12,6 @@ namespace {
 
 constexpr const char* kNotAvailable = "not available";
 
-std::string oneDecimal(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
-
 // The figure as the text shows it: one decimal.
 std::optional<double> rounded(std::optional<double> value) {
   if (!value) return std::nullopt;
@@ -27,7 +20,7 @@ std::optional<double> rounded(std::optional<double> value) {
 
 std::string percentText(int64_t passed, int64_t units) {
   const auto percent = app::yieldPercent(passed, units);
-  return percent ? oneDecimal(*percent) + " %" : std::string(kNotAvailable) + " (no runs)";
+  return percent ? app::oneDecimal(*percent) + " %" : std::string(kNotAvailable) + " (no runs)";
 }
 
 std::string window(const StatsHeading& heading) {
@@ -116,7 +109,7 @@ std::string statsText(const app::JournalStats& stats, const StatsHeading& headin
       {"First-pass yield", percentText(stats.firstPassPassed, stats.firstPassUnits) + "  (" +
                                std::to_string(stats.firstPassPassed) + " of " +
                                std::to_string(stats.firstPassUnits) + " units)"},
-      {"Units per hour", stats.unitsPerHour ? oneDecimal(*stats.unitsPerHour)
+      {"Units per hour", stats.unitsPerHour ? app::oneDecimal(*stats.unitsPerHour)
                                             : std::string(kNotAvailable) +
                                                   " (fewer than two runs, or no time between)"},
       {"Run time, median", runTime(stats.medianRunMs)},

@@ -1,5 +1,6 @@
 #include "app/journal/journal_stats.h"
 
+#include <cstdio>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -187,6 +188,12 @@ int64_t runTimeBinWidth(int64_t shortestMs, int64_t longestMs) {
       if (longestMs / width - shortestMs / width + 1 <= kMostRunTimeBins) return width;
     }
   }
+}
+
+std::string oneDecimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
 }
 
 std::optional<double> yieldPercent(int64_t passed, int64_t units) {

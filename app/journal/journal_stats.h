@@ -71,4 +71,7 @@ int64_t runTimeBinWidth(int64_t shortestMs, int64_t longestMs);
 // passed / units as a percentage; nullopt when there are no units.
 std::optional<double> yieldPercent(int64_t passed, int64_t units);
 
+// A figure as the reports show it: one decimal ("97.5").
+std::string oneDecimal(double value);
+
 }  // namespace app

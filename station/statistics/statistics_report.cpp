@@ -12,19 +12,13 @@ namespace {
 
 constexpr const char* kNotAvailable = "n/a";
 
-std::string oneDecimal(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
-
 std::string percentText(int64_t part, int64_t whole) {
   const auto percent = app::yieldPercent(part, whole);
-  return percent ? oneDecimal(*percent) + " %" : kNotAvailable;
+  return percent ? app::oneDecimal(*percent) + " %" : kNotAvailable;
 }
 
 std::string secondsText(const std::optional<int64_t>& ms) {
-  return ms ? oneDecimal(static_cast<double>(*ms) / 1000.0) + " s" : kNotAvailable;
+  return ms ? app::oneDecimal(static_cast<double>(*ms) / 1000.0) + " s" : kNotAvailable;
 }
 
 std::string dateText(const platform::LocalTime& time) {
@@ -40,7 +34,7 @@ std::vector<Figure> figuresOf(const app::JournalStats& stats) {
       {"Failed", std::to_string(stats.failed)},
       {"Yield", percentText(stats.passed, stats.units)},
       {"First-pass yield", percentText(stats.firstPassPassed, stats.firstPassUnits)},
-      {"Units per hour", stats.unitsPerHour ? oneDecimal(*stats.unitsPerHour) : kNotAvailable},
+      {"Units per hour", stats.unitsPerHour ? app::oneDecimal(*stats.unitsPerHour) : kNotAvailable},
       {"Median run time", secondsText(stats.medianRunMs)},
       {"95th percentile", secondsText(stats.p95RunMs)},
   };
