@@ -127,17 +127,27 @@ bool readFailures(StatsReader& reader, const std::string& codeColumn, const std:
 }
 
 // Nearest rank: the ceil(p * n)-th shortest run. One sort for both.
-bool readRunTimes(StatsReader& reader, JournalStats& stats) {
+// The first and the last rank of that sort are the shortest and the longest
+// run, which the distribution's bins start and end with.
+struct RunTimeRange {
+  int64_t shortestMs = 0;
+  int64_t longestMs = 0;
+};
+
+bool readRunTimes(StatsReader& reader, JournalStats& stats, RunTimeRange& range) {
   if (stats.units == 0) return true;
   const int64_t medianRank = (stats.units + 1) / 2;
   const int64_t p95Rank = (stats.units * 95 + 99) / 100;
   return reader.each(
       "SELECT nth, duration_ms FROM (SELECT duration_ms, row_number() OVER (ORDER BY "
       "duration_ms) AS nth FROM runs" +
-          reader.where() + ") WHERE nth IN (?, ?)",
-      {medianRank, p95Rank}, [&](const SqliteStatement& row) {
-        if (row.integer(0) == medianRank) stats.medianRunMs = row.integer(1);
-        if (row.integer(0) == p95Rank) stats.p95RunMs = row.integer(1);
+          reader.where() + ") WHERE nth IN (?, ?, ?, ?)",
+      {1, medianRank, p95Rank, stats.units}, [&](const SqliteStatement& row) {
+        const int64_t rank = row.integer(0);
+        if (rank == 1) range.shortestMs = row.integer(1);
+        if (rank == medianRank) stats.medianRunMs = row.integer(1);
+        if (rank == p95Rank) stats.p95RunMs = row.integer(1);
+        if (rank == stats.units) range.longestMs = row.integer(1);
       });
 }
 
@@ -154,17 +164,10 @@ bool readHours(StatsReader& reader, JournalStats& stats) {
 }
 
 // Runs per bin of round width, the empty bins between filled in.
-bool readRunTimeBins(StatsReader& reader, JournalStats& stats) {
-  int64_t shortest = 0;
-  int64_t longest = -1;
-  const bool read = reader.each(
-      "SELECT min(duration_ms), max(duration_ms) FROM runs" + reader.where(), {},
-      [&](const SqliteStatement& row) {
-        if (row.isNull(1)) return;  // no runs
-        shortest = row.integer(0);
-        longest = row.integer(1);
-      });
-  if (!read || longest < 0) return read;
+bool readRunTimeBins(StatsReader& reader, JournalStats& stats, const RunTimeRange& range) {
+  if (stats.units == 0) return true;
+  const int64_t shortest = range.shortestMs;
+  const int64_t longest = range.longestMs;
   const int64_t width = runTimeBinWidth(shortest, longest);
   const int64_t first = shortest / width;
   for (int64_t bin = first; bin <= longest / width; ++bin)
@@ -211,12 +214,14 @@ JournalStats readJournalStats(sqlite3* db, const std::string& path, const Journa
   if (snapshot.status() != SQLITE_OK) return failed(snapshot.status());
   StatsReader reader(db, filter);
   JournalStats stats;
+  RunTimeRange range;
   const bool read =
       readTotals(reader, stats) && readFirstPass(reader, stats) &&
       readFailures(reader, "error_code", "error_text", "verdict = 'FAIL'", stats.failuresByError) &&
       readFailures(reader, "defect_code", "defect_text", "verdict = 'FAIL' AND defect_code <> ''",
                    stats.failuresByDefect) &&
-      readRunTimes(reader, stats) && readHours(reader, stats) && readRunTimeBins(reader, stats);
+      readRunTimes(reader, stats, range) && readHours(reader, stats) &&
+      readRunTimeBins(reader, stats, range);
   if (!read) return failed(reader.code());
   return stats;
 }
