@@ -32,13 +32,6 @@ std::string window(const StatsHeading& heading) {
   return text + " (UTC)";
 }
 
-std::string toString(int code) {
-  return std::to_string(code);
-}
-const std::string& toString(const std::string& code) {
-  return code;
-}
-
 // "Failures by ... code" and a line per code: count, code, text.
 template <typename Code>
 std::string failureBlock(const char* title, const std::vector<app::FailureCount<Code>>& counts) {
@@ -46,7 +39,8 @@ std::string failureBlock(const char* title, const std::vector<app::FailureCount<
   if (counts.empty()) return text + "  none\n";
   std::vector<std::vector<std::string>> lines;
   for (const auto& count : counts)
-    lines.push_back({"", std::to_string(count.count), toString(count.code), oneLine(count.text)});
+    lines.push_back(
+        {"", std::to_string(count.count), app::codeText(count.code), oneLine(count.text)});
   return text + alignedLines(lines);
 }
 
@@ -85,7 +79,8 @@ std::string hourBlock(const std::vector<app::HourCount>& hours) {
   std::vector<std::vector<std::string>> lines;
   for (const app::HourCount& hour : hours) {
     // "2026-12-16T08:00:00.000Z" as "2026-12-16 08:00".
-    const std::string start = hour.hourStartedAt.substr(0, 10) + " " + hour.hourStartedAt.substr(11, 5);
+    const std::string start =
+        hour.hourStartedAt.substr(0, 10) + " " + hour.hourStartedAt.substr(11, 5);
     lines.push_back({"", start, std::to_string(hour.passed) + " passed",
                      std::to_string(hour.failed) + " failed"});
   }

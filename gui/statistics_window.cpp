@@ -27,8 +27,6 @@ constexpr int kFigureColumns = 4;
 constexpr int kChartCount = 4;
 // Characters of level labels one axis holds; longer ones stand upright.
 constexpr qsizetype kLevelLabelRoom = 40;
-// The causes a Pareto chart names in words below it.
-constexpr std::size_t kNamedCauses = 3;
 
 QColor colourOf(const app::StatusLook& look) {
   const app::Rgb rgb = look.background.value_or(app::Rgb{128, 128, 128});
@@ -145,19 +143,6 @@ QChart* runTimeChart(const std::vector<station::RunTimeBar>& bins) {
   return chart;
 }
 
-// "25: Get User Code CheckSum : Data Verify Failed!! (8)", a line for each
-// of the leading causes.
-QString causeLines(const std::vector<station::ParetoBar>& bars) {
-  QStringList lines;
-  for (std::size_t index = 0; index < bars.size() && index < kNamedCauses; ++index) {
-    lines << QString("%1: %2 (%3)")
-                 .arg(QString::fromStdString(bars[index].code),
-                      QString::fromStdString(bars[index].text).simplified())
-                 .arg(bars[index].count);
-  }
-  return lines.join('\n');
-}
-
 }  // namespace
 
 StatisticsWindow::StatisticsWindow(ReportSource source, QString exportFolder, QWidget* parent)
@@ -184,8 +169,7 @@ StatisticsWindow::StatisticsWindow(ReportSource source, QString exportFolder, QW
     view->setMinimumSize(380, 250);
     auto* cell = new QVBoxLayout;
     cell->addWidget(view, 1);
-    // The Pareto charts name their leading causes in words: a code alone
-    // tells a line lead little.
+    // Under the Pareto charts: their leading causes in words.
     auto* causes = new QLabel(this);
     causes->setWordWrap(true);
     QFont small = causes->font();
@@ -255,7 +239,9 @@ void StatisticsWindow::draw() {
   const std::vector<station::ParetoBar>* const causes[] = {nullptr, &report_.errorCodes,
                                                            &report_.defectCodes, nullptr};
   for (int index = 0; index < kChartCount; ++index) {
-    causes_[index]->setText(causes[index] != nullptr ? causeLines(*causes[index]) : QString());
+    causes_[index]->setText(causes[index] != nullptr
+                                ? QString::fromStdString(station::leadingCauses(*causes[index]))
+                                : QString());
     causes_[index]->setVisible(!causes_[index]->text().isEmpty());
     QChart* old = charts_[index]->chart();
     charts_[index]->setChart(drawn[index]);

@@ -126,14 +126,14 @@ bool readFailures(StatsReader& reader, const std::string& codeColumn, const std:
                      });
 }
 
-// Nearest rank: the ceil(p * n)-th shortest run. One sort for both.
-// The first and the last rank of that sort are the shortest and the longest
-// run, which the distribution's bins start and end with.
+// The shortest and the longest run, which the distribution's bins start and end with.
 struct RunTimeRange {
   int64_t shortestMs = 0;
   int64_t longestMs = 0;
 };
 
+// Nearest rank: the ceil(p * n)-th shortest run. One sort for both, whose
+// first and last ranks give the range too.
 bool readRunTimes(StatsReader& reader, JournalStats& stats, RunTimeRange& range) {
   if (stats.units == 0) return true;
   const int64_t medianRank = (stats.units + 1) / 2;
@@ -174,7 +174,8 @@ bool readRunTimeBins(StatsReader& reader, JournalStats& stats, const RunTimeRang
     stats.runTimeBins.push_back({bin * width, (bin + 1) * width, 0});
   return reader.each(
       "SELECT duration_ms / ? AS bin, count(*) FROM runs" + reader.where() + " GROUP BY bin",
-      {width}, [&](const SqliteStatement& row) {
+      {width},
+      [&](const SqliteStatement& row) {
         stats.runTimeBins[static_cast<std::size_t>(row.integer(0) - first)].runs = row.integer(1);
       },
       /*numbersFirst=*/true);
@@ -197,6 +198,14 @@ std::string oneDecimal(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);
   return text;
+}
+
+std::string codeText(int code) {
+  return std::to_string(code);
+}
+
+const std::string& codeText(const std::string& code) {
+  return code;
 }
 
 std::optional<double> yieldPercent(int64_t passed, int64_t units) {

@@ -74,4 +74,8 @@ std::optional<double> yieldPercent(int64_t passed, int64_t units);
 // A figure as the reports show it: one decimal ("97.5").
 std::string oneDecimal(double value);
 
+// A failure's code as text: the engine's number ("19"), the shop floor's as it is ("MT01").
+std::string codeText(int code);
+const std::string& codeText(const std::string& code);
+
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "platform/profile/utf8_path.h"
 
 namespace station {
+
 ExportFiles exportFilesFor(const std::string& chosenPath) {
   std::filesystem::path picture = platform::pathFromUtf8(chosenPath);
   if (picture.extension() != ".png" && picture.extension() != ".PNG") picture += ".png";

@@ -60,13 +60,6 @@ std::vector<HourBar> hourBars(const app::JournalStats& stats, const ShiftPeriod&
   return bars;
 }
 
-std::string codeText(int code) {
-  return std::to_string(code);
-}
-const std::string& codeText(const std::string& code) {
-  return code;
-}
-
 template <typename Code>
 std::vector<ParetoBar> paretoOf(const std::vector<app::FailureCount<Code>>& counts) {
   int64_t total = 0;
@@ -75,10 +68,25 @@ std::vector<ParetoBar> paretoOf(const std::vector<app::FailureCount<Code>>& coun
   int64_t running = 0;
   for (const auto& count : counts) {
     running += count.count;
-    bars.push_back({codeText(count.code), count.text, count.count,
+    bars.push_back({app::codeText(count.code), count.text, count.count,
                     100.0 * static_cast<double>(running) / static_cast<double>(total)});
   }
   return bars;
+}
+
+// The text on one line: line ends, tabs and runs of blanks as one space.
+std::string folded(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    if (!blank) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 // A bin's bounds in the unit its width reads best in: "8-10 s", "8.2-8.4 s", "850-860 ms".
@@ -133,6 +141,16 @@ std::string statisticsCsv(const StatisticsReport& report) {
   for (const RunTimeBar& bar : report.runTimes)
     row("run time", bar.label, std::to_string(bar.runs));
   return text;
+}
+
+std::string leadingCauses(const std::vector<ParetoBar>& bars) {
+  std::string lines;
+  for (std::size_t index = 0; index < bars.size() && index < kNamedCauses; ++index) {
+    if (index > 0) lines += '\n';
+    lines += bars[index].code + ": " + folded(bars[index].text) + " (" +
+             std::to_string(bars[index].count) + ")";
+  }
+  return lines;
 }
 
 std::string countsText(const app::JournalStats& stats) {

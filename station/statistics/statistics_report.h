@@ -4,6 +4,7 @@
 // Pareto by error code and by defect code, and the run-time distribution.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ StatisticsReport buildStatisticsReport(const app::JournalStats& stats, const Shi
 // The report as CSV (CRLF lines) for a spreadsheet: a header, then rows of
 // "section,item,value,passed,failed"; passed and failed only for the hours.
 std::string statisticsCsv(const StatisticsReport& report);
+
+// The leading causes of a Pareto in words, a line each, most frequent first:
+// "25: Get User Code CheckSum : Data Verify Failed!! (8)". A code alone tells a
+// line lead little.
+inline constexpr std::size_t kNamedCauses = 3;
+std::string leadingCauses(const std::vector<ParetoBar>& bars);
 
 // "118 passed, 2 failed, yield 98.3 %", or "no units yet".
 std::string countsText(const app::JournalStats& stats);
