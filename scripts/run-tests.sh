@@ -9,4 +9,5 @@ cd "$(dirname "$0")/.."
 . ./scripts/compiler-cache.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNX_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+# A test that hangs fails after five minutes, by name, instead of holding the run up.
+ctest --test-dir build --output-on-failure --timeout 300 -j"$(nproc)" "$@"

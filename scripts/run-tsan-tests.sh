@@ -28,5 +28,6 @@ if command -v setarch >/dev/null; then
 fi
 # The engine's worker is never joined at process end on purpose (the program
 # may end during a run); a finished worker left unjoined is not a fault.
+# A test that hangs fails after five minutes, by name, instead of holding the run up.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 report_thread_leaks=0 ${TSAN_OPTIONS:-}" \
-  "${run[@]}" ctest --test-dir build-tsan -R "$tests" --output-on-failure -j"$(nproc)" "$@"
+  "${run[@]}" ctest --test-dir build-tsan -R "$tests" --output-on-failure --timeout 300 -j"$(nproc)" "$@"
