@@ -208,10 +208,12 @@ bool UpdateController::disableXtalCheck() {
 
 bool UpdateController::startEngine() {
   trace(START_ISP "[ call SnxISP_StartISP() ]");
+  if (SnxISP_StartISP() != 0) return failWithEngineError(START_ISP "[ SnxISP_StartISP() Failed ]");
+  // Armed only once the engine has taken the run: a poll before that (the
+  // run is started off the window thread) would read the previous run's done
+  // flag and pass this unit unflashed.
   timer_.arm(target_.pollPeriodMs);
-  if (SnxISP_StartISP() == 0) return true;
-  timer_.kill();  // nothing runs, so nothing is left to poll
-  return failWithEngineError(START_ISP "[ SnxISP_StartISP() Failed ]");
+  return true;
 }
 
 void UpdateController::CheckISPProcessStatus() {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "app/update/ansi_text.h"
 #include "app/update/update_controller.h"
@@ -24,11 +26,15 @@ class RecordingTimer final : public app::PollTimer {
     armed = true;
     ++arms;
     period = periodMs;
+    if (!onArm) return;
+    armed = false;  // it fired: the poll arms it again while the run goes on
+    std::exchange(onArm, nullptr)();
   }
   void kill() override { armed = false; }
   bool armed = false;
   int arms = 0;
   int period = 0;
+  std::function<void()> onArm;  // a window thread that polls the moment the timer is first set
 };
 
 class UpdateControllerTest : public ::testing::Test {
@@ -191,10 +197,27 @@ TEST_F(UpdateControllerTest, AFailedEngineStartStopsThePoll) {
   controller.OnUpdateFW();
   isp::installThreadLauncher(nullptr);
   EXPECT_EQ(failed_, 1);
-  EXPECT_EQ(timer_.arms, 1);
-  EXPECT_FALSE(timer_.armed);
+  EXPECT_EQ(timer_.arms, 0) << "nothing runs, so nothing is polled";
   EXPECT_FALSE(controller.busy());
   EXPECT_TRUE(traced("qib++: CDIRuriveDlg::StartIsp(): [ SnxISP_StartISP() Failed ]"));
+}
+
+// The run is started off the window thread, whose timer may fire at once: a
+// poll then must not take the previous run's verdict, PASS, for this unit's.
+TEST_F(UpdateControllerTest, ASecondRunIsJudgedByItsOwnEndNotByTheFirstRuns) {
+  app::UpdateController controller(events_, timer_);
+  controller.setTarget(target());
+  controller.OnUpdateFW();
+  pollToTheEnd(controller);
+  ASSERT_EQ(finished_, 1);
+
+  keyboard_->addFault({sim::FaultKind::BadStatus, 0x02, 0});
+  timer_.onArm = [&controller] { controller.CheckISPProcessStatus(); };
+  controller.OnUpdateFW();
+  pollToTheEnd(controller);
+  EXPECT_EQ(finished_, 1) << "the second run passed on the first one's done flag";
+  EXPECT_EQ(failed_, 1);
+  EXPECT_EQ(controller.resultCode(), -1);
 }
 
 TEST_F(UpdateControllerTest, AFailedRunReportsItsErrorText) {
