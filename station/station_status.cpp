@@ -8,28 +8,38 @@ std::string pendingRowsText(int rows) {
 }
 
 void StationStatus::show(const std::string& notice, Tone tone) {
-  std::unique_lock lock(mutex_);
-  notice_ = notice;
-  tone_ = tone;
-  const int pending = pending_;
-  lock.unlock();
-  render(notice, tone, pending);
+  {
+    std::lock_guard lock(mutex_);
+    notice_ = notice;
+    tone_ = tone;
+  }
+  redraw();
 }
 
 void StationStatus::setPending(int rows) {
-  std::unique_lock lock(mutex_);
-  if (rows == pending_) return;
-  pending_ = rows;
-  const std::string notice = notice_;
-  const Tone tone = tone_;
-  lock.unlock();
-  render(notice, tone, rows);
+  {
+    std::lock_guard lock(mutex_);
+    if (rows == pending_) return;
+    pending_ = rows;
+  }
+  redraw();
 }
 
-void StationStatus::render(const std::string& notice, Tone tone, int pending) {
-  std::string text = notice;
-  if (pending > 0) text += (text.empty() ? "" : "  |  ") + pendingRowsText(pending);
-  view_.showStatusLine(text, tone);
+void StationStatus::redraw() {
+  std::unique_lock lock(mutex_);
+  changed_ = true;
+  if (drawing_) return;
+  drawing_ = true;
+  while (changed_) {
+    changed_ = false;
+    std::string text = notice_;
+    if (pending_ > 0) text += (text.empty() ? "" : "  |  ") + pendingRowsText(pending_);
+    const Tone tone = tone_;
+    lock.unlock();
+    view_.showStatusLine(text, tone);
+    lock.lock();
+  }
+  drawing_ = false;
 }
 
 }  // namespace station

@@ -16,18 +16,25 @@ class StationStatus {
 
   explicit StationStatus(app::MainWindowView& view) : view_(view) {}
 
+  // From any thread: the run's thread shows notices, the window thread the count.
   void show(const std::string& notice, Tone tone);
   void clear() { show("", Tone::Plain); }
   void setPending(int rows);
 
  private:
-  void render(const std::string& notice, Tone tone, int pending);
+  // Draws until the line shows the latest state. A change made while another
+  // thread draws is left to that thread, which draws again: no draw composed
+  // before a change can land after it, and no thread waits for another's draw
+  // (one may be waiting for the window thread).
+  void redraw();
 
   app::MainWindowView& view_;
   mutable std::mutex mutex_;
   std::string notice_;
   Tone tone_ = Tone::Plain;
   int pending_ = 0;
+  bool drawing_ = false;
+  bool changed_ = false;
 };
 
 // "1 result row waits" or "N result rows wait" for the shop-floor service.

@@ -41,6 +41,12 @@ void RecordingView::showUsbIndicator(app::UsbIndicator indicator) {
 }
 
 void RecordingView::showStatusLine(const std::string& text, app::StatusTone tone) {
+  std::function<void(const std::string&)> watcher;
+  {
+    std::lock_guard lock(mutex_);
+    watcher = statusLineWatcher_;
+  }
+  if (watcher) watcher(text);
   change([&](WindowState& state) {
     state.statusLine = text;
     state.statusTone = tone;
@@ -128,6 +134,11 @@ std::optional<app::OpenFileRequest> RecordingView::lastOpenFileRequest() const {
 void RecordingView::watchBanner(std::function<void(const Banner&)> watcher) {
   std::lock_guard lock(mutex_);
   bannerWatcher_ = std::move(watcher);
+}
+
+void RecordingView::watchStatusLine(std::function<void(const std::string&)> watcher) {
+  std::lock_guard lock(mutex_);
+  statusLineWatcher_ = std::move(watcher);
 }
 
 void RecordingView::answerMessages(bool accept) {

@@ -82,6 +82,9 @@ class RecordingView final : public app::MainWindowView {
 
   // Called with every banner as it is shown, on the showing thread.
   void watchBanner(std::function<void(const Banner&)> watcher);
+  // Called with every status line on its way, before it is shown: what the
+  // watcher does then happens while that draw is still under way.
+  void watchStatusLine(std::function<void(const std::string&)> watcher);
   // What message boxes answer from now on (OK or Yes when true).
   void answerMessages(bool accept);
   // The answer the next file chooser gives.
@@ -96,6 +99,7 @@ class RecordingView final : public app::MainWindowView {
   std::vector<app::MessageBoxRequest> messages_;
   bool messageAnswer_ = true;
   std::function<void(const Banner&)> bannerWatcher_;
+  std::function<void(const std::string&)> statusLineWatcher_;
   std::optional<int> endedWith_;
   std::optional<std::string> fileAnswer_;
   std::optional<app::OpenFileRequest> lastOpenFile_;
