@@ -178,10 +178,12 @@ TEST_F(Gang, ThreeKeyboardsPluggedInRunAtOnceAndEachIsOnRecordWithItsPort) {
 }
 
 TEST_F(Gang, AWorkerPastItsTimeLimitFailsItsSlotAloneAndTheSessionFails) {
-  // The worker of the second slot hangs.
+  // The worker of the second slot hangs (without the test runner's output,
+  // should it outlive the test).
   slotWorker_ = {
       "/bin/sh",
-      {"-c", "case \"$*\" in *sim-2*) exec sleep 600;; esac; exec \"$0\" \"$@\"", SNX_SLOT_WORKER}};
+      {"-c", "case \"$*\" in *sim-2*) exec sleep 600 2>/dev/null;; esac; exec \"$0\" \"$@\"",
+       SNX_SLOT_WORKER}};
   startGang("[Station]\nSlots=3\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=5000\n");
   runUntilStarted(3);
   runUntil([this] { return ended(1) && ended(3); }, false);

@@ -21,6 +21,16 @@ sim::DemoImageRequest demoRequest() {
   return request;
 }
 
+// In the death test's child: an end that wedges ends the child with its own
+// status, which fails the test by name, instead of leaving a process that
+// holds the test runner's output open after the test's time-out.
+void guardAgainstAWedgedEnd() {
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    std::_Exit(99);
+  }).detach();
+}
+
 void waitForProgress() {
   while (SnxISP_GetProgressPercent() == 0 && !SnxISP_IsDone()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -31,6 +41,7 @@ TEST_F(ProcessEnd, ExitDuringARunOnTheRealClockEndsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        guardAgainstAWedgedEnd();
         platform::installClock(nullptr);  // the real clock: the run takes seconds
         addKeyboard(*sim::KeyboardConfig::forChip("SN8F2251"));
         configureEngine("SN8F2251");
@@ -55,6 +66,7 @@ TEST_F(ProcessEnd, ExitDoesNotWaitForAWorker) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
+        guardAgainstAWedgedEnd();
         addKeyboard(*sim::KeyboardConfig::forChip("SN8F2251"));
         configureEngine("SN8F2251");
         loadDemoImage(demoRequest());

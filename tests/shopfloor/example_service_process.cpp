@@ -1,5 +1,6 @@
 #include "tests/shopfloor/example_service_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,11 +15,14 @@ namespace shopfloortest {
 ExampleServiceProcess::ExampleServiceProcess(const std::string& csvPath,
                                              const std::vector<std::string>& moreArguments) {
   int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // Nothing of the test's own: a service left behind by a test that died
+  // must not hold the test runner's output open, which it waits on.
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
   std::vector<std::string> arguments{"python3",  SHOPFLOOR_SERVICE_SCRIPT,
                                      "--port",   "0",
                                      "--csv",    csvPath,
