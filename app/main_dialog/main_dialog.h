@@ -86,7 +86,7 @@ class MainDialog {
   const std::string& settingsPath() const { return settingsPath_; }
   const std::optional<SimulationSetup>& simulation() const { return simulation_; }
   bool settingsFileExists() const { return settingsFileExists_; }
-  bool shopFloorControl() const { return enableSfc_; }
+  bool shopFloorControl() const { return enableSfc_.load(); }
   int32_t barcodeLength() const { return barcodeLength_; }
   uint8_t updateVerdict() const { return updateVerdict_.load(); }
   void clearUpdateVerdict() { updateVerdict_ = 0; }
@@ -118,7 +118,7 @@ class MainDialog {
   Settings settings_;
   std::string settingsPath_;
   bool settingsFileExists_ = false;
-  bool enableSfc_ = false;
+  std::atomic<bool> enableSfc_{false};  // the check box, read by runs and checks
   int32_t barcodeLength_ = 12;
   int32_t exitCode_ = -1;
   std::atomic<uint8_t> updateVerdict_{0};

@@ -50,6 +50,7 @@ bool UpdateController::failWithEngineError(const std::string& failureLine) {
 
 bool UpdateController::failStart(uint16_t code, const std::string& failureLine) {
   startFailureCode_ = code;
+  resultCode_ = -1;  // this run's outcome, never the last one's
   diag::PrintDebugMessage(0, START_ISP "[ ErrorMsg: %s ]", SnxISP_GetErrorMessage(code));
   busy_ = false;
   trace(failureLine.c_str());
@@ -87,6 +88,7 @@ bool UpdateController::checkTarget() {
   if (!target_.chipName.empty() && !target_.imagePath.empty()) return true;
   trace(START_ISP "[ m_strChipName.IsEmpty() || m_strFWFileName.IsEmpty() ]");
   busy_ = false;
+  resultCode_ = -1;
   showStatus("Download Failed!");
   return false;
 }

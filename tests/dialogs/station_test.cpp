@@ -135,6 +135,32 @@ TEST_F(StationTest, WithoutTheUpdateItemARunPassesAtOnceAndTheStartSaysSo) {
 
 // The counters line shows the shift's journal and follows every recorded run;
 // the end user's wizard keeps no counters.
+// Each run has its own outcome: an update that cannot start after one that
+// passed is on record and on screen with its own reason, not the last one's.
+TEST_F(StationTest, AStartThatFailsAfterAPassIsRecordedWithItsOwnReason) {
+  const std::string settings = stationSettings("SN8F2251");
+  writeSettings(settings);
+  start();
+  session().flash();
+  runWindowThreadUntilIdle();
+  ASSERT_EQ(view_.state().banner, (Banner{BannerState::Passed, "PASS"}));
+
+  const std::size_t name = settings.find("FileName=") + 9;
+  const std::string image = settings.substr(name, settings.find('\n', name) - name);
+  test_support::writeBytes(folder_.file(image), "a damaged image");
+  session().flash();
+  runWindowThreadUntilIdle();
+
+  EXPECT_EQ(view_.state().banner, (Banner{BannerState::Failed, "FAIL"}));
+  std::string error;
+  const app::JournalRow last = station().journal()->query({}, error).front();
+  EXPECT_EQ(last.verdict, "FAIL");
+  EXPECT_NE(last.errorCode, 0);
+  EXPECT_EQ(last.errorText, SnxISP_GetErrorMessage(static_cast<uint16_t>(last.errorCode)));
+  EXPECT_TRUE(view_.state().statusLine.starts_with("Error " + std::to_string(last.errorCode) + ": "))
+      << view_.state().statusLine;
+}
+
 TEST_F(StationTest, TheShiftCountersFollowEachRecordedRunButNotInTheWizard) {
   writeSettings("[TestItem]\nFW_Update=0\n[Station]\nShiftStarts=00:00\n");
   start();
