@@ -10,6 +10,9 @@
 
 namespace app {
 
+// The child's standard input: this program's own, or a pipe the parent writes.
+enum class ChildInput { Inherited, Pipe };
+
 class ChildProcess {
  public:
   ChildProcess() = default;
@@ -19,7 +22,11 @@ class ChildProcess {
 
   // Starts `executable` (this program's own when empty) with `arguments`
   // (argument 0 is the program's name); false when it could not be started.
-  bool start(const std::vector<std::string>& arguments, const std::string& executable = {});
+  bool start(const std::vector<std::string>& arguments, const std::string& executable = {},
+             ChildInput input = ChildInput::Inherited);
+  // Writes `text` to the child's standard input (started with a pipe), from
+  // any thread; false when the child no longer reads it. Closed by finish().
+  bool writeInput(const std::string& text);
   // Waits for more of the child's standard output and appends it to
   // `output`; false once the output has ended.
   bool readSome(std::string& output);
@@ -30,13 +37,17 @@ class ChildProcess {
   void kill();
 
  private:
-  std::mutex lock_;  // kill() against the wait that reaps the child
+  void closeInput();
+
+  std::mutex lock_;  // kill() and writeInput() against the wait that reaps the child
 #ifdef _WIN32
   void* process_ = nullptr;
   void* output_ = nullptr;  // read end of the child's standard output
+  void* input_ = nullptr;   // write end of the child's standard input, with a pipe
 #else
   int pid_ = -1;
   int output_ = -1;  // read end of the child's standard output
+  int input_ = -1;   // write end of the child's standard input, with a pipe
 #endif
 };
 

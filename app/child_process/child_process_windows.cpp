@@ -43,16 +43,42 @@ std::wstring executablePath() {
 
 ChildProcess::~ChildProcess() {
   if (output_ != nullptr) ::CloseHandle(output_);
+  closeInput();
   if (process_ != nullptr) ::CloseHandle(process_);
 }
 
-bool ChildProcess::start(const std::vector<std::string>& arguments, const std::string& executable) {
+void ChildProcess::closeInput() {
+  const std::lock_guard<std::mutex> guard(lock_);
+  if (input_ != nullptr) ::CloseHandle(input_);
+  input_ = nullptr;
+}
+
+bool ChildProcess::writeInput(const std::string& text) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  if (input_ == nullptr) return false;
+  DWORD written = 0;
+  return ::WriteFile(input_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size();
+}
+
+bool ChildProcess::start(const std::vector<std::string>& arguments, const std::string& executable,
+                         ChildInput input) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
   if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) return false;
   // Only the child's end is inherited.
   ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE childInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE inputWriteEnd = nullptr;
+  if (input == ChildInput::Pipe) {
+    if (!::CreatePipe(&childInput, &inputWriteEnd, &inheritable, 0)) {
+      ::CloseHandle(readEnd);
+      ::CloseHandle(writeEnd);
+      return false;
+    }
+    ::SetHandleInformation(inputWriteEnd, HANDLE_FLAG_INHERIT, 0);
+  }
 
   std::wstring commandLine;
   for (const std::string& argument : arguments) {
@@ -62,7 +88,7 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, const std::s
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdInput = childInput;
   startup.hStdOutput = writeEnd;
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION child{};
@@ -71,13 +97,16 @@ bool ChildProcess::start(const std::vector<std::string>& arguments, const std::s
   const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         0, nullptr, nullptr, &startup, &child);
   ::CloseHandle(writeEnd);
+  if (inputWriteEnd != nullptr) ::CloseHandle(childInput);
   if (!started) {
     ::CloseHandle(readEnd);
+    if (inputWriteEnd != nullptr) ::CloseHandle(inputWriteEnd);
     return false;
   }
   ::CloseHandle(child.hThread);
   process_ = child.hProcess;
   output_ = readEnd;
+  input_ = inputWriteEnd;
   return true;
 }
 
@@ -94,6 +123,7 @@ int ChildProcess::finish(std::string& output) {
   }
   ::CloseHandle(output_);
   output_ = nullptr;
+  closeInput();
   ::WaitForSingleObject(process_, INFINITE);
   DWORD status = 0;
   ::GetExitCodeProcess(process_, &status);

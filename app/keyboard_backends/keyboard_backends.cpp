@@ -60,6 +60,10 @@ void KeyboardBackends::narrowToPort(const std::string& port) {
   platform::installHidBackend(narrowed_.get());
 }
 
+void KeyboardBackends::unplugSimulated(const std::string& port) {
+  if (simulation_) simulation_->setPortPlugged(port, false);
+}
+
 bool KeyboardBackends::saveRecording(const std::string& file, std::string& error) const {
   if (!recorder_) return true;
   sim::Session session = recorder_->session();

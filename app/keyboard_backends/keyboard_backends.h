@@ -49,6 +49,8 @@ class KeyboardBackends {
   // Narrows what is installed to the interfaces on one USB port: a gang
   // slot's keyboard, also after it re-enumerates on that port.
   void narrowToPort(const std::string& port);
+  // Pulls the cable of the simulated keyboard on `port`; nothing without --simulate.
+  void unplugSimulated(const std::string& port);
 
   // Writes what was recorded, with the simulated keyboards' memory, to
   // `file`; false with `error` when it cannot. True when nothing recorded.

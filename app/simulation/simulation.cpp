@@ -11,7 +11,9 @@ const char* const kSimulationHelp =
     "Simulated keyboard settings, KEY=VALUE: variant=N, security=on|off, password=DIGITS, "
     "keyboards=N (1 to 8), unplug-after=N (transfers), "
     "fault=KIND:REQUEST[:OCCURRENCE] with KIND no-answer|wrong-echo|bad-status|refused-send|"
-    "dropped-packet|corrupted-packet and REQUEST a command code (0x01..0x09), entry or data";
+    "dropped-packet|corrupted-packet and REQUEST a command code (0x01..0x09), entry or data; "
+    "slot=K:KEY=VALUE gives one of those to keyboard K alone (on port sim-K: gang slot K, or "
+    "the K-th keyboard of flash), e.g. slot=2:fault=no-answer:0x03";
 
 namespace {
 
@@ -62,8 +64,15 @@ struct KeyboardPlan {
   std::optional<int> unplugAfter;
 };
 
+// A setting for one keyboard alone: slot=K:KEY=VALUE.
+struct KeyboardSetting {
+  int keyboard = 1;  // from 1
+  std::string setting;
+};
+
 // Applies one KEY=VALUE; an error text when it is not understood.
-std::string apply(KeyboardPlan& plan, const std::string& setting) {
+std::string apply(KeyboardPlan& plan, const std::string& setting,
+                  std::vector<KeyboardSetting>* ownSettings) {
   const std::size_t equals = setting.find('=');
   if (equals == std::string::npos) return "--sim " + setting + ": expected KEY=VALUE";
   const std::string key = setting.substr(0, equals);
@@ -90,8 +99,21 @@ std::string apply(KeyboardPlan& plan, const std::string& setting) {
     const auto fault = parseFault(value);
     if (!fault) return refused + "expected KIND:REQUEST[:OCCURRENCE], see --help";
     plan.faults.push_back(*fault);
+  } else if (key == "slot" && ownSettings != nullptr) {
+    const std::size_t colon = value.find(':');
+    const auto keyboard = parseNumber(value.substr(0, colon));
+    if (colon == std::string::npos || !keyboard || *keyboard < 1 || *keyboard > 8)
+      return refused + "expected slot=K:KEY=VALUE with K from 1 to 8";
+    const std::string own = value.substr(colon + 1);
+    if (own.starts_with("keyboards=") || own.starts_with("slot="))
+      return refused + "the number of keyboards is one for all of them";
+    // Checked now, so that a wrong one is refused even for a keyboard never made.
+    KeyboardPlan scratch;
+    if (std::string error = apply(scratch, own, nullptr); !error.empty()) return error;
+    ownSettings->push_back({*keyboard, own});
   } else {
-    return refused + "unknown key; known: variant, security, password, keyboards, unplug-after, fault";
+    return refused +
+           "unknown key; known: variant, security, password, keyboards, unplug-after, fault, slot";
   }
   return "";
 }
@@ -112,16 +134,28 @@ std::unique_ptr<Simulation> Simulation::start(const SimulationOptions& options,
   // works unchanged against the simulated one.
   if (wanted.vendorId != 0) plan.config.vendorId = wanted.vendorId;
   if (wanted.productId != 0) plan.config.productId = wanted.productId;
+  std::vector<KeyboardSetting> ownSettings;
   for (const std::string& setting : options.settings) {
-    error = apply(plan, setting);
+    error = apply(plan, setting, &ownSettings);
     if (!error.empty()) return nullptr;
+  }
+  for (const KeyboardSetting& own : ownSettings) {
+    if (own.keyboard > plan.keyboards) {
+      error = "--sim slot=" + std::to_string(own.keyboard) + ":" + own.setting + ": there are only " +
+              std::to_string(plan.keyboards) + " simulated keyboards (keyboards=N)";
+      return nullptr;
+    }
   }
   std::unique_ptr<Simulation> simulation(new Simulation());
   try {
     for (int i = 0; i < plan.keyboards; ++i) {
-      sim::SimulatedKeyboard& keyboard = simulation->backend_.addKeyboard(plan.config);
-      for (const sim::Fault& fault : plan.faults) keyboard.addFault(fault);
-      if (plan.unplugAfter) keyboard.unplugAfterTransfers(*plan.unplugAfter);
+      KeyboardPlan keyboardPlan = plan;
+      for (const KeyboardSetting& own : ownSettings) {
+        if (own.keyboard == i + 1) apply(keyboardPlan, own.setting, nullptr);
+      }
+      sim::SimulatedKeyboard& keyboard = simulation->backend_.addKeyboard(keyboardPlan.config);
+      for (const sim::Fault& fault : keyboardPlan.faults) keyboard.addFault(fault);
+      if (keyboardPlan.unplugAfter) keyboard.unplugAfterTransfers(*keyboardPlan.unplugAfter);
     }
   } catch (const std::invalid_argument& refused) {
     error = std::string("--simulate: ") + refused.what();
@@ -144,6 +178,13 @@ void Simulation::unplugKeyboards() {
 
 void Simulation::plugKeyboardsIn() {
   for (int index = 0; index < keyboards_; ++index) setKeyboardPlugged(index, true);
+}
+
+void Simulation::setPortPlugged(const std::string& port, bool pluggedIn) {
+  for (int index = 0; index < keyboards_; ++index) {
+    if (sim::SimulatedHidBackend::portOfKeyboard(static_cast<std::size_t>(index)) == port)
+      setKeyboardPlugged(index, pluggedIn);
+  }
 }
 
 void Simulation::setKeyboardPlugged(int keyboard, bool pluggedIn) {

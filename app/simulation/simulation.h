@@ -55,6 +55,8 @@ class Simulation {
   void plugKeyboardsIn();
   // One keyboard's cable (from 0); others stay as they are.
   void setKeyboardPlugged(int keyboard, bool pluggedIn);
+  // The cable of the keyboard on USB port `port` (sim-1, sim-2, ...).
+  void setPortPlugged(const std::string& port, bool pluggedIn);
 
  private:
   Simulation() = default;

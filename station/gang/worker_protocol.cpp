@@ -16,6 +16,10 @@ constexpr std::array<std::pair<WorkerEventKind, std::string_view>, 6> kWords{{
     {WorkerEventKind::Result, "result"},
 }};
 
+constexpr std::array<std::pair<StationCommand, std::string_view>, 1> kCommands{{
+    {StationCommand::Unplug, "unplug"},
+}};
+
 bool carriesNumber(WorkerEventKind kind) {
   return kind == WorkerEventKind::Progress || kind == WorkerEventKind::Result;
 }
@@ -59,6 +63,21 @@ std::optional<WorkerEvent> parseWorkerLine(std::string_view line) {
     }
     event.text = std::string(rest);
     return event;
+  }
+  return std::nullopt;
+}
+
+std::string stationLine(StationCommand command) {
+  for (const auto& [known, word] : kCommands) {
+    if (known == command) return std::string(word) + "\n";
+  }
+  return {};
+}
+
+std::optional<StationCommand> parseStationLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (const auto& [command, word] : kCommands) {
+    if (line == word) return command;
   }
   return std::nullopt;
 }

@@ -11,6 +11,11 @@
 // Texts never hold a line break (the writer turns them into blanks); a line
 // the station does not understand is ignored, so a worker's stray output
 // cannot pass a unit.
+//
+// What the station tells a worker, one line per command on the worker's
+// standard input:
+//   unplug              (the simulated cable of the worker's keyboard was pulled)
+// A line the worker does not understand is ignored.
 #pragma once
 
 #include <optional>
@@ -33,6 +38,11 @@ struct WorkerEvent {
 // The event as one line, its line break included.
 std::string workerLine(const WorkerEvent& event);
 std::optional<WorkerEvent> parseWorkerLine(std::string_view line);
+
+enum class StationCommand { Unplug };
+
+std::string stationLine(StationCommand command);
+std::optional<StationCommand> parseStationLine(std::string_view line);
 
 // Cuts a worker's output, as it arrives in pieces, into whole lines.
 class WorkerLineSplitter {

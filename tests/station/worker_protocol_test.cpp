@@ -55,4 +55,14 @@ TEST(WorkerProtocol, OutputInPiecesIsCutIntoWholeLines) {
   EXPECT_EQ(splitter.rest(), "trace last");
 }
 
+TEST(WorkerProtocol, TheStationsCommandsComeBackAndNothingElseIsOne) {
+  const std::string line = station::stationLine(station::StationCommand::Unplug);
+  EXPECT_EQ(line, "unplug\n");
+  EXPECT_EQ(station::parseStationLine(line.substr(0, line.size() - 1)),
+            station::StationCommand::Unplug);
+  EXPECT_EQ(station::parseStationLine("unplug\r"), station::StationCommand::Unplug);
+  for (const char* stray : {"", "unplugged", "Unplug", "unplug 1", " unplug"})
+    EXPECT_FALSE(station::parseStationLine(stray)) << stray;
+}
+
 }  // namespace
