@@ -4,8 +4,9 @@
 # fault matrix, whose runner polls progress as the update page does), several
 # writers on the trace ring, the USB arrival watcher's stop, the results
 # journal written from several threads, the shop-floor outbox's sender, and
-# gang slots (worker readers, time limits and settle waits against the
-# window thread).
+# every test of the desktop program's logic (runs, barcode checks, hands-free
+# starts, the outbox's notices, gang slots' worker readers and time limits,
+# all against the window thread).
 # Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ cmake --build build-tsan -j"$(nproc)" \
   --target engine_run_tests fault_matrix_tests diag_tests platform_tests journal_tests station_tests \
   dialog_tests snx-slot-worker
 
-tests='^(engine\.|faults\..*/(SN8F2267D_variant1|SN32F22x_variant0) |diag\.TraceRingTest\.|platform\.UsbDeviceWatcher\.|journal\.|station\.|dialogs\.Gang)'
+tests='^(engine\.|faults\..*/(SN8F2267D_variant1|SN32F22x_variant0) |diag\.TraceRingTest\.|platform\.UsbDeviceWatcher\.|journal\.|station\.|dialogs\.)'
 # ThreadSanitizer maps its shadow memory at fixed places, which a kernel with
 # wide address randomisation can overlap; the runs go without randomisation.
 run=()

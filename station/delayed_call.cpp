@@ -1,5 +1,7 @@
 #include "station/delayed_call.h"
 
+#include "platform/clock/clock.h"
+
 namespace station {
 
 DelayedCall::~DelayedCall() {
@@ -16,8 +18,16 @@ void DelayedCall::cancel() {
 void DelayedCall::start(int delayMs, std::function<void()> task) {
   cancel();
   pending_ = true;
-  wait_ = std::thread([this, delayMs, task = std::move(task)] {
-    const bool cancelled = cancel_.wait(delayMs);
+  // On the virtual clock the delay passes as every wait of a simulation does:
+  // at once, the clock moved to its end (nothing else would move it).
+  platform::VirtualClock* virtualClock = dynamic_cast<platform::VirtualClock*>(&platform::clock());
+  wait_ = std::thread([this, delayMs, virtualClock, task = std::move(task)] {
+    bool cancelled = false;
+    if (virtualClock != nullptr) {
+      virtualClock->sleepFor(platform::milliseconds(delayMs));
+    } else {
+      cancelled = cancel_.wait(delayMs);
+    }
     if (!cancelled && !closing_) post_(task);
     pending_ = false;
   });

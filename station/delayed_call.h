@@ -1,6 +1,8 @@
 // Work for the window thread after a wait on the clock seam (a keyboard's
 // settle time): a new start or cancel() drops the one still waiting, and
-// nothing is posted once the object goes.
+// nothing is posted once the object goes. On the virtual clock the wait
+// passes at once; what the task finds (a keyboard taken away meanwhile) is
+// its own to check.
 #pragma once
 
 #include <atomic>

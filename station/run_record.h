@@ -1,5 +1,5 @@
 // What the station records of one run, in the journal and (shop-floor mode)
-// as its result row: the single station's run and each gang slot's.
+// as its result row, whichever slot ran it.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,8 @@ struct RunRecord {
   std::string startedAt;  // UTC text
   int64_t startNs = 0;    // on the clock seam
   std::string barcode;
+  std::string model;  // shop-floor mode: the service's answers for this barcode
+  std::string line;
   std::string chip;
   std::string imagePath;
   std::string checksumText;

@@ -40,9 +40,9 @@ void Session::start() {
   traceWindow_.OnInitDialog(mainWindow_.settings().debugWindow);
   mainWindow_.OnInitDialog();
   wizard_.OnInitDialog();
-  // A simulated gang: every slot's keyboard is plugged in at start-up, and
-  // says so as a kernel's keyboard would.
-  if (simulation_ && station_.gang()) {
+  // The simulated keyboards are plugged in at start-up, and say so as a
+  // kernel's keyboards would, in every mode.
+  if (simulation_) {
     for (int keyboard = 0; keyboard < simulation_->keyboards; ++keyboard)
       announcePlug(keyboard, true);
   }
@@ -129,10 +129,12 @@ void Session::simulatePlug(int keyboard, bool pluggedIn) {
 
 void Session::announcePlug(int keyboard, bool pluggedIn) {
   // Each simulated keyboard sits on a port of its own, as the kernel names ports.
+  const std::string port = sim::SimulatedHidBackend::portOfKeyboard(static_cast<std::size_t>(keyboard));
+  // A run in a worker simulates its keyboard there: the pulled cable must reach it.
+  if (!pluggedIn) station_.simulatedCablePulled(port);
   station_.announceDeviceNotice(platform::usbDeviceNotice(
       pluggedIn ? platform::UsbDeviceEvent::Arrival : platform::UsbDeviceEvent::Removal,
-      simulation_->vendorId, simulation_->productId,
-      sim::SimulatedHidBackend::portOfKeyboard(static_cast<std::size_t>(keyboard))));
+      simulation_->vendorId, simulation_->productId, port));
 }
 
 void Session::waitForRuns() {

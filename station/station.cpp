@@ -4,7 +4,6 @@
 
 #include "app/program_folder.h"
 #include "diag/trace.h"
-#include "platform/clock/clock.h"
 #include "platform/clock/local_time.h"
 
 namespace station {
@@ -14,26 +13,48 @@ Station::Station(app::MainDialog& dialog, app::DebugWindow& traceWindow)
       view_(dialog.view()),
       traceWindow_(traceWindow),
       deviceWatch_(dialog.view(), dialog.settingsPath(), dialog.windowThread().post),
-      settle_(dialog.windowThread().post),
       status_(dialog.view()) {}
 
 void Station::post(std::function<void()> task) {
-  dialog_.windowThread().post(std::move(task));
+  // Work posted by a run's thread may arrive after the station has gone.
+  dialog_.windowThread().post([alive = alive_, task = std::move(task)] {
+    if (*alive) task();
+  });
 }
 
 Station::~Station() {
   closing_ = true;
-  gang_.reset();
+  *alive_ = false;
   dialog_.m_hEventTestCompleteUSB.set();  // a waiting USB item ends now
   if (usbWait_.joinable()) usbWait_.join();
-  settle_.cancel();
-  joinRun();
+  slots_.clear();  // runs still going are stopped: nothing would hear their results
+  if (checkThread_.joinable()) checkThread_.join();
   if (sender_) sender_->stop();
 }
 
 void Station::joinRun() {
-  if (runThread_.joinable()) runThread_.join();
+  for (const auto& slot : slots_) slot->waitForRun();
   if (checkThread_.joinable()) checkThread_.join();
+}
+
+bool Station::runActive() const {
+  return std::any_of(slots_.begin(), slots_.end(),
+                     [](const auto& slot) { return slot->running(); });
+}
+
+bool Station::everySlotRunning() const {
+  return std::all_of(slots_.begin(), slots_.end(),
+                     [](const auto& slot) { return slot->running(); });
+}
+
+bool Station::settling() const {
+  return std::any_of(slots_.begin(), slots_.end(),
+                     [](const auto& slot) { return slot->settling(); });
+}
+
+bool Station::autoStart() const {
+  const app::Settings& settings = dialog_.settings();
+  return settings.station.autoStart != 0 && settings.setting.wizard == 0;
 }
 
 void Station::layoutAtStartup(const app::Settings& settings) {
@@ -42,7 +63,6 @@ void Station::layoutAtStartup(const app::Settings& settings) {
   if (settings.testItem.fwVersion != 0) layout.testItemNames.emplace_back("FW Version");
   // An end user starts nothing but the wizard's own update.
   layout.endUserWizard = settings.setting.wizard != 0;
-  if (settings.station.slots > 1 && !layout.endUserWizard) startGang(settings);
   if (!layout.endUserWizard) {
     shiftStatistics_.emplace(settings.station.shiftStarts, platform::machineTimeZone());
     if (!shiftStatistics_->settingProblem().empty()) {
@@ -50,29 +70,70 @@ void Station::layoutAtStartup(const app::Settings& settings) {
                               shiftStatistics_->settingProblem().c_str());
     }
   }
-  if (gang_) layout.slots = gang_->slots();
+  makeSlots(settings);
+  layout.slots = slotCount();
   view_.layOut(layout);
-  if (gang_) gang_->showSlots();
+  if (binding_) {
+    for (const auto& slot : slots_) slot->show();
+  }
   if (settings.equipment.usb == 0) view_.showUsbIndicator(app::UsbIndicator::Hidden);
   view_.enableStartButtons(false);
 }
 
-void Station::startGang(const app::Settings& settings) {
-  GangSetup setup{view_, dialog_.windowThread().post, settings, dialog_.settingsPath(), slotWorker_,
-                  {}};
-  if (dialog_.simulation()) setup.simulationArguments = dialog_.simulation()->workerArguments;
-  GangHooks hooks;
-  hooks.target = [this] { return dialog_.page().target(); };
-  hooks.shopFloorControl = [this] { return dialog_.shopFloorControl(); };
-  hooks.startRefusal = [this] { return startRefusal_; };
-  hooks.record = [this](const RunRecord& run, RunFailure& journalFailure) {
-    return recordSlotRun(run, journalFailure);
-  };
-  hooks.failureReason = [this](const RunFailure& failure) { return failureReason(failure); };
-  hooks.showStatus = [this](const std::string& text, bool problem) {
-    status_.show(text, problem ? StationStatus::Tone::Problem : StationStatus::Tone::Busy);
-  };
-  gang_ = std::make_unique<GangStation>(std::move(setup), std::move(hooks));
+// One slot whose run is this process's, or (Slots above 1, never in the end
+// user's wizard) one per USB port whose runs are workers.
+void Station::makeSlots(const app::Settings& settings) {
+  UnitHost& host = *this;
+  const bool gang = settings.station.slots > 1 && settings.setting.wizard == 0;
+  if (!gang) {
+    slots_.push_back(std::make_unique<UnitSlot>(
+        host, UnitSlot::Place{1, "", false},
+        [this](const app::SlotDisplay& display) { showOnBanner(display); }));
+    return;
+  }
+  binding_.emplace(settings.station.slots, settings.slotPorts);
+  if (dialog_.simulation()) simulationArguments_ = dialog_.simulation()->workerArguments;
+  for (int number = 1; number <= binding_->slots(); ++number) {
+    slots_.push_back(std::make_unique<UnitSlot>(
+        host, UnitSlot::Place{number, binding_->portOf(number), true},
+        [this](const app::SlotDisplay& display) { view_.showSlot(display); }));
+  }
+}
+
+std::unique_ptr<UnitRun> Station::startRun(const UnitRunRequest& request, UnitRunEvents events) {
+  if (binding_) {
+    SlotWorkerRequest worker{request.port, request.target, dialog_.settingsPath(),
+                             simulationArguments_};
+    return std::make_unique<WorkerRun>(slotWorker_, worker,
+                                       dialog_.settings().station.slotTimeLimitMs,
+                                       [this](std::function<void()> task) { post(std::move(task)); },
+                                       std::move(events));
+  }
+  // A run that gave up waiting leaves the engine still programming; a second
+  // run must not start on it.
+  if (dialog_.page().busy()) {
+    diag::PrintDebugMessage(0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]");
+    view_.showMessage({"Flash", "The previous update is still running. Wait for it to end, then start again.",
+                       app::MessageIcon::Warning, app::MessageButtons::Ok});
+    return nullptr;
+  }
+  diag::PrintDebugMessage(0, "qib++============ CTavrelDlg::UmCall_Thread_Test() ============");
+  resetDisplay();
+  return std::make_unique<InStationRun>(InStationRun::Parts{dialog_, view_, flags_, status_},
+                                        std::move(events));
+}
+
+void Station::showOnBanner(const app::SlotDisplay& display) {
+  // Waiting and running show on the banner through the station's own steps.
+  const bool passed = display.state == app::SlotState::Passed;
+  if (!passed && display.state != app::SlotState::Failed) return;
+  showVerdict(passed);
+  verdictShown_ = true;
+  status_.show(display.detail, passed ? StationStatus::Tone::Plain : StationStatus::Tone::Problem);
+}
+
+void Station::showStatus(const std::string& text, StationStatus::Tone tone) {
+  status_.show(text, tone);
 }
 
 void Station::resetDisplay() {
@@ -100,39 +161,28 @@ std::string Station::readyPrompt() const {
 std::string Station::nextUnitStep() const {
   // The end user's wizard updates one keyboard: there is no next unit.
   if (dialog_.settings().setting.wizard != 0) return {};
-  if (dialog_.settings().equipment.usb != 0) return "Next unit: plug in the next keyboard.";
+  if (dialog_.settings().equipment.usb != 0 || binding_) return "Next unit: plug in the next keyboard.";
   return dialog_.shopFloorControl() ? "Next unit: scan its barcode."
                                     : "Next unit: press Space or Flash.";
 }
 
 // Before the first verdict the banner says what the station waits for; the
-// end user's wizard has no banner, and a station that cannot run says why in
-// its status line instead.
+// end user's wizard has no banner, gang mode has its panels, and a station
+// that cannot run says why in its status line instead.
 void Station::showReadyPrompt() {
   const bool wizard = dialog_.settings().setting.wizard != 0;
-  if (wizard || gang_ || !startRefusal_.empty() || flags_.bTestRunning || verdictShown_) return;
+  if (wizard || binding_ || !startRefusal_.empty() || flags_.bTestRunning || verdictShown_) return;
   view_.showBanner(app::BannerState::Ready, readyPrompt());
-}
-
-void Station::OnDeviceChange(const platform::UsbDeviceNotice& notice) {
-  // Each slot watches its own port; there is no one keyboard to show.
-  if (gang_) {
-    gang_->onNotice(notice);
-    return;
-  }
-  const bool target =
-      deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0, dialog_.shopFloorControl());
-  if (!target) return;
-  keyboardPresent_ = notice.event == platform::UsbDeviceEvent::Arrival;
-  showReadyPrompt();
-  // The station learns of the configured keyboard's plug-in and plug-out as
-  // a posted UM_DEVICE_MANAGER, as from a USB watcher.
-  const uint32_t event = notice.event == platform::UsbDeviceEvent::Arrival ? kPlugIn : kPlugOut;
-  post([this, event] { UmDeviceManager(kDeviceManagerCode, event); });
 }
 
 void Station::announceDeviceNotice(const platform::UsbDeviceNotice& notice) {
   post([this, notice] { OnDeviceChange(notice); });
+}
+
+void Station::simulatedCablePulled(const std::string& port) {
+  for (const auto& slot : slots_) {
+    if (!binding_ || slot->port() == port) slot->keyboardUnplugged();
+  }
 }
 
 int Station::itemIndex() const {
@@ -140,50 +190,27 @@ int Station::itemIndex() const {
 }
 
 void Station::UmCall_Thread_Test() {
-  if (gang_) {
-    gang_->startWaiting();
-    return;
+  // A request during a run is ignored: every slot is taken.
+  if (everySlotRunning()) return;
+  int started = 0;
+  for (const auto& slot : slots_) {
+    if (slot->startByHand()) ++started;
   }
-  if (runActive_) return;
-  // A run that gave up waiting leaves the engine still programming; a second
-  // run must not start on it.
-  if (dialog_.page().busy()) {
-    diag::PrintDebugMessage(0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ update still running: start refused ]");
-    view_.showMessage({"Flash", "The previous update is still running. Wait for it to end, then start again.",
-                       app::MessageIcon::Warning, app::MessageButtons::Ok});
-    return;
-  }
+  if (started > 0) return;
+  // The update page said why itself.
+  if (!binding_ && dialog_.page().busy()) return;
   if (!startRefusal_.empty()) {
     diag::PrintDebugMessage(0, "qib++: CTavrelDlg::UmCall_Thread_Test(): [ start refused: %s ]",
                             startRefusal_.c_str());
     status_.show(startRefusal_, StationStatus::Tone::Problem);
     return;
   }
-  if (dialog_.shopFloorControl()) {
-    // One cleared scan, one run: Flash or Space alone never start a unit.
-    if (!clearedBarcode_) {
-      status_.show(
-          "Scan the unit's barcode: in shop-floor mode a run starts only for a barcode the service "
-          "has cleared.",
-          StationStatus::Tone::Problem);
-      return;
-    }
-    runBarcode_ = *clearedBarcode_;
-    clearedBarcode_.reset();
-  } else {
-    runBarcode_.clear();
-  }
-  diag::PrintDebugMessage(0, "qib++============ CTavrelDlg::UmCall_Thread_Test() ============");
-  resetDisplay();
-  if (runThread_.joinable())
-    runThread_.join();  // the previous run has ended; only its thread object is left
-  runActive_ = true;
-  arrivals_.runStarted();  // this arrival has its run
-  runThread_ = std::thread([this] {
-    Thread_Test();
-    runEndedNs_ = platform::clock().now().count();
-    runActive_ = false;
-  });
+  // One cleared scan, one run: Flash or Space alone never start a unit.
+  status_.show(dialog_.shopFloorControl()
+                   ? "Scan the unit's barcode: in shop-floor mode a run starts only for a barcode "
+                     "the service has cleared."
+                   : "No keyboard waits in a slot: plug one in.",
+               StationStatus::Tone::Problem);
 }
 
 void Station::startUp(const StartUp& startUp) {
@@ -255,7 +282,7 @@ void Station::openJournal() {
 }
 
 bool Station::confirmExit() {
-  if (gang_ && gang_->running()) {
+  if (runActive()) {
     // Ending now would leave keyboards half-written.
     view_.showMessage({"Exit", "Slots are still flashing. Wait for their verdicts, then exit.",
                        app::MessageIcon::Warning, app::MessageButtons::Ok});
@@ -269,11 +296,14 @@ bool Station::confirmExit() {
   return view_.showMessage({"Exit", text, app::MessageIcon::Question, app::MessageButtons::YesNo});
 }
 
+// The exit status follows the screen: every slot's last unit passed.
 std::optional<bool> Station::lastVerdict() const {
-  if (gang_) return gang_->sessionVerdict();
-  const int verdict = lastVerdict_.load();
-  if (verdict < 0) return std::nullopt;
-  return verdict == 1;
+  std::optional<bool> verdict;
+  for (const auto& slot : slots_) {
+    const std::optional<bool> last = slot->lastVerdict();
+    if (last) verdict = verdict.value_or(true) && *last;
+  }
+  return verdict;
 }
 
 }  // namespace station

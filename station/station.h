@@ -1,17 +1,20 @@
 // The test station on the main window: its start-up layout, the display
-// reset, test runs on a thread of their own (Thread_Test, Test_FW_Update),
-// the results journal and the shop-floor outbox, the barcode gate, the USB
-// item, the key filter, "Check FW" and the device watch. It shows everything
-// through the main window's view and defers work through the main window's
-// post function.
+// reset, the slots that carry its units (one for the single station, one
+// per USB port in gang mode), the results journal and the shop-floor outbox,
+// the barcode gate, the USB item, the key filter, "Check FW" and the device
+// watch. What the slots share is here; each unit's lifecycle is its slot's
+// (unit/unit_slot.h). It shows everything through the main window's view and
+// defers work through the main window's post function.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/debug_window/debug_window.h"
 #include "app/journal/journal.h"
@@ -19,28 +22,24 @@
 #include "app/main_dialog/main_window_view.h"
 #include "app/main_dialog/station_hooks.h"
 #include "devio/firmware_version_query.h"
-#include "station/arrival_gate.h"
 #include "station/barcode_scan.h"
-#include "station/delayed_call.h"
 #include "station/device_watch.h"
-#include "station/gang/gang_station.h"
+#include "station/gang/slot_binding.h"
+#include "station/gang/worker_run.h"
+#include "station/in_station_run.h"
 #include "station/run_record.h"
 #include "station/sfcs/outbox_sender.h"
 #include "station/sfcs/sfcs.h"
 #include "station/station_flags.h"
 #include "station/station_status.h"
 #include "station/statistics/shift_statistics.h"
+#include "station/unit/unit_host.h"
+#include "station/unit/unit_slot.h"
 
 namespace station {
 
-// How long a run waits for the update page's verdict while the update shows
-// no progress; an update that keeps moving is waited for.
-inline constexpr int kUpdateVerdictWaitMs = 20000;
 // How long the USB item waits for the keyboard's plug-in during a run.
 inline constexpr int kUsbPlugInWaitMs = 10000;
-
-// The item boxes the station has.
-inline constexpr int kTestItems = 3;
 
 // UM_DEVICE_MANAGER's code and events.
 inline constexpr uint32_t kDeviceManagerCode = 2;
@@ -48,7 +47,7 @@ inline constexpr uint32_t kPlugOut = 0;
 inline constexpr uint32_t kPlugIn = 1;
 inline constexpr uint32_t kDeviceManager886 = 886;
 
-class Station final : public app::StationHooks {
+class Station final : public app::StationHooks, private UnitHost {
  public:
   // `dialog` must have been built; `traceWindow` is what F8 shows and hides.
   Station(app::MainDialog& dialog, app::DebugWindow& traceWindow);
@@ -70,7 +69,7 @@ class Station final : public app::StationHooks {
 
   // Shop-floor mode: a scanner's characters and its Enter. A whole barcode
   // is checked with the service off the window thread; a cleared barcode
-  // starts one run.
+  // goes to the unit that waits longest for one.
   void OnBarcodeTyped(const std::string& characters);
   void OnBarcodeEnter();
   // Typed text goes to the barcode field.
@@ -79,14 +78,19 @@ class Station final : public app::StationHooks {
   bool checkingBarcode() const { return scan_ && scan_->checking(); }
 
   // A device notice on the window thread. A notice about the configured
-  // keyboard is also posted as UM_DEVICE_MANAGER plug-in or plug-out.
+  // keyboard is also posted as UM_DEVICE_MANAGER plug-in or plug-out; in
+  // gang mode each goes to the slot of its USB port.
   void OnDeviceChange(const platform::UsbDeviceNotice& notice);
   int UmDeviceManager(uint32_t code, uint32_t event);
   // A notice that does not come from the kernel (the simulation's plug-out
   // and plug-in), delivered the way the watcher delivers its own.
   void announceDeviceNotice(const platform::UsbDeviceNotice& notice);
-  // A new unit may be started: no run, no USB item done, not in shop-floor
-  // mode (where only a cleared scan starts one) and not in the wizard.
+  // The simulated cable of the keyboard on `port` was pulled: the run of its
+  // slot hears it wherever it runs.
+  void simulatedCablePulled(const std::string& port);
+  // A new unit may be started by Space: not every slot busy, no USB item
+  // done, not in shop-floor mode (where only a cleared scan starts one) and
+  // not in the wizard.
   bool mayStartByKey() const;
 
   // The key filter of the main window and the debug window, for key-downs:
@@ -103,9 +107,10 @@ class Station final : public app::StationHooks {
 
   StationFlags& flags() { return flags_; }
   CSFCS& shopFloorClient() { return sfcs_; }
-  // A run thread has been started and has not ended.
-  bool runActive() const { return runActive_.load(); }
-  // Waits for the current run thread and barcode check to end (tests and shutdown).
+  // A unit's run goes on in some slot.
+  bool runActive() const;
+  bool busy() const { return runActive(); }
+  // Waits for the runs and the barcode check still going (tests and shutdown).
   void joinRun();
   app::Journal* journal() { return journal_.get(); }
   // The shift's figures for the statistics window; nullopt where the station
@@ -117,53 +122,52 @@ class Station final : public app::StationHooks {
   // The USB item is waiting for its plug-in signal.
   bool usbWaiting() const { return usbWaiting_.load(); }
   // Hands-free: a keyboard that arrived waits out its settle time.
-  bool settling() const { return settle_.pending(); }
+  bool settling() const;
   // Gang mode ([Station] Slots above 1): how a slot's worker is started
-  // (before start-up; by default this program with --slot-worker), and the
-  // gang while there is one.
+  // (before start-up; by default this program with --slot-worker).
   void setSlotWorker(WorkerCommand command) { slotWorker_ = std::move(command); }
-  GangStation* gang() { return gang_.get(); }
-  // A run of either mode goes on.
-  bool busy() const { return runActive_.load() || (gang_ && gang_->running()); }
+  int slotCount() const { return static_cast<int>(slots_.size()); }
 
  private:
-  using Failure = RunFailure;
-  void Thread_Test();
-  bool Test_FW_Update(Failure& failure);
-  // Commits the run's journal row with its outbox row (nullopt: none); false
-  // with `journalFailure` when it could not.
-  bool recordRun(const RunRecord& run, const std::optional<app::OutboxEntry>& outbox,
-                 Failure& journalFailure);
-  // A gang slot's run, on the window thread: the same, with the slot's own
-  // barcode in its result row.
-  bool recordSlotRun(const RunRecord& run, Failure& journalFailure);
+  // UnitHost: what the slots share.
+  bool shopFloorControl() const override { return dialog_.shopFloorControl(); }
+  bool autoStart() const override;
+  int settleMs() const override { return dialog_.settings().station.settleMs; }
+  std::string startRefusal() const override { return startRefusal_; }
+  app::UpdateTarget target() const override { return dialog_.page().target(); }
+  std::unique_ptr<UnitRun> startRun(const UnitRunRequest& request, UnitRunEvents events) override;
+  bool record(const RunRecord& run, RunFailure& journalFailure) override;
+  std::string failureReason(const RunFailure& failure) const override;
+  std::string nextUnitStep() const override;
+  void showStatus(const std::string& text, StationStatus::Tone tone) override;
+  void post(std::function<void()> task) override;
+  uint64_t nextArrival() override { return ++arrivals_; }
+  std::optional<ClearedUnit> waitingUnit() override;
+
+  void makeSlots(const app::Settings& settings);
+  // The single station shows its unit's verdict on the banner and status line.
+  void showOnBanner(const app::SlotDisplay& display);
   void showVerdict(bool passed);
-  // The failure as the status line (or a slot's panel) says it.
-  std::string failureReason(const Failure& failure) const;
-  void showFailureReason(const Failure& failure);
+  // Gang mode: a notice about a keyboard (or its boot loader) goes to the
+  // slot of its port.
+  void noticeToSlot(const platform::UsbDeviceNotice& notice);
+  bool isKeyboard(const platform::NoticeDevice& device) const;
+  UnitSlot* slotOfPort(const std::string& port);
   void finishTest_USB();
   void resetForNextUnit();
   int itemIndex() const;
-  void post(std::function<void()> task);
-  // Hands-free starts ([Station] AutoStart): a keyboard plugged in starts one
-  // run once settled (and, in shop-floor mode, once its barcode is cleared).
-  bool autoStart() const;
-  void noteArrival();
-  void noteRemoval();
-  void settled(uint64_t arrival);
-  void startIfArrivedAndCleared();
-  // What the station waits for: the banner's prompt while no verdict shows,
-  // and the step after a verdict.
+  // What the station waits for: the banner's prompt while no verdict shows.
   std::string readyPrompt() const;
-  std::string nextUnitStep() const;
   void showReadyPrompt();
   void openJournal();
   void showShiftCounters();
-  void startGang(const app::Settings& settings);
   void startBarcodeCheck(const std::string& barcode);
-  void finishBarcodeCheck(const std::string& barcode, bool cleared, const std::string& refusal);
+  void finishBarcodeCheck(const std::string& barcode, const std::optional<ClearedUnit>& cleared,
+                          const std::string& refusal);
+  void unitCleared(const ClearedUnit& unit);
   void refuseBarcode(const std::string& notice);
   void showScan();
+  bool everySlotRunning() const;
 
   app::MainDialog& dialog_;
   app::MainWindowView& view_;
@@ -171,15 +175,9 @@ class Station final : public app::StationHooks {
   DeviceWatch deviceWatch_;
   CSFCS sfcs_;
   StationFlags flags_;
-  std::atomic<bool> runActive_{false};
-  std::thread runThread_;
   std::atomic<bool> usbWaiting_{false};
   std::atomic<bool> closing_{false};
   std::thread usbWait_;
-  ArrivalGate arrivals_;  // window thread
-  DelayedCall settle_;
-  std::atomic<int64_t> runEndedNs_{-1};  // on the clock seam; -1 before the first run
-  bool clearedBeforeArrival_ = false;    // window thread: scan first, keyboard second
   devio::FirmwareVersionQuery firmwareVersion_;
 
   StationStatus status_;
@@ -189,18 +187,23 @@ class Station final : public app::StationHooks {
   std::unique_ptr<OutboxSender> sender_;
   std::string programName_;
   std::string toolVersion_;
-  std::atomic<int> lastVerdict_{-1};  // -1 none, 0 FAIL, 1 PASS
   std::atomic<int> shownPending_{0};  // the outbox's row count the status line was last sent
   bool keyboardPresent_ = false;  // window thread: the configured keyboard, as last seen
   std::atomic<bool> verdictShown_{false};  // the banner shows PASS or FAIL
 
+  // The units: one slot, or one per USB port (gang mode, whose runs are
+  // workers of their own). Work posted for them is dropped once the station
+  // has gone.
   WorkerCommand slotWorker_{"", {"--slot-worker"}};
-  std::unique_ptr<GangStation> gang_;
+  std::vector<std::string> simulationArguments_;  // the workers' --simulate, if any
+  std::optional<SlotBinding> binding_;            // gang mode: which port is which slot
+  std::vector<std::unique_ptr<UnitSlot>> slots_;
+  std::deque<ClearedUnit> waitingUnits_;  // cleared before their keyboards came
+  uint64_t arrivals_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   std::unique_ptr<BarcodeScan> scan_;
   std::thread checkThread_;
-  std::optional<std::string> clearedBarcode_;  // window thread only
-  std::string runBarcode_;                     // written before the run thread starts
 };
 
 }  // namespace station

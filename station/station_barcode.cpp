@@ -1,5 +1,5 @@
 // Starting a run by barcode: the scan, the shop-floor service's checks off
-// the window thread, and the one run a cleared barcode allows.
+// the window thread, and the one unit a cleared barcode belongs to.
 #include <string>
 
 #include "diag/trace.h"
@@ -14,7 +14,9 @@ void Station::loadShopFloorSettings(const app::Settings& settings,
 
 void Station::setShopFloorControl(bool enabled) {
   sfcs_.setEnableSFC(enabled);
-  if (!enabled) clearedBarcode_.reset();
+  if (enabled) return;
+  waitingUnits_.clear();
+  for (const auto& slot : slots_) slot->dropUnit();
 }
 
 void Station::OnBarcodeTyped(const std::string& characters) {
@@ -35,7 +37,7 @@ void Station::showScan() {
 }
 
 void Station::startBarcodeCheck(const std::string& barcode) {
-  if (runActive_) {
+  if (everySlotRunning()) {
     scan_->checkAnswered();
     refuseBarcode("Barcode " + barcode +
                   " not taken: a unit is being flashed. Scan the next unit when it ends.");
@@ -43,7 +45,6 @@ void Station::startBarcodeCheck(const std::string& barcode) {
   }
   // Rows that wait for the service go before this unit's checks.
   if (sender_) sender_->kick();
-  clearedBarcode_.reset();
   status_.show("Checking " + barcode + " with the shop-floor service...",
                StationStatus::Tone::Busy);
   // The scan begins the next unit: the last one's verdict gives way.
@@ -53,14 +54,14 @@ void Station::startBarcodeCheck(const std::string& barcode) {
   if (checkThread_.joinable()) checkThread_.join();
   // The service may take seconds: the window keeps working meanwhile.
   checkThread_ = std::thread([this, barcode] {
-    sfcs_.setBarcode(barcode);
-    const bool cleared = sfcs_.Get_ModelNo_LineCode() && sfcs_.CheckStationPass();
-    const std::string refusal = cleared ? std::string() : sfcs_.refusal();
+    std::string refusal;
+    const std::optional<ClearedUnit> cleared = sfcs_.clearUnit(barcode, refusal);
     post([this, barcode, cleared, refusal] { finishBarcodeCheck(barcode, cleared, refusal); });
   });
 }
 
-void Station::finishBarcodeCheck(const std::string& barcode, bool cleared,
+void Station::finishBarcodeCheck(const std::string& barcode,
+                                 const std::optional<ClearedUnit>& cleared,
                                  const std::string& refusal) {
   if (!scan_->checkAnswered()) {
     refuseBarcode("Barcode " + barcode + "... refused: the scan was longer than " +
@@ -74,25 +75,10 @@ void Station::finishBarcodeCheck(const std::string& barcode, bool cleared,
   }
   diag::PrintDebugMessage(0, "qib++: CTavrelDlg::OnChangeBarcode(): [ %s cleared ]",
                           barcode.c_str());
-  clearedBarcode_ = barcode;
   view_.showClearedBarcode("Cleared: " + barcode);
   showScan();
   status_.clear();
-  if (gang_) {
-    gang_->barcodeCleared(barcode);
-    return;
-  }
-  if (autoStart()) {
-    // Hands-free: the run starts when its keyboard is there too.
-    clearedBeforeArrival_ = !arrivals_.holdsArrival();
-    if (clearedBeforeArrival_) {
-      status_.show("Barcode " + barcode + " cleared: plug in its keyboard.",
-                   StationStatus::Tone::Busy);
-    }
-    post([this] { startIfArrivedAndCleared(); });
-    return;
-  }
-  post([this] { UmCall_Thread_Test(); });
+  unitCleared(*cleared);
 }
 
 // No modal box: the next scan must go into the field, not into a box that
@@ -102,7 +88,7 @@ void Station::refuseBarcode(const std::string& notice) {
                           notice.c_str());
   status_.show(notice, StationStatus::Tone::Problem);
   // A scan refused while a unit runs leaves that unit's banner alone.
-  if (!runActive_ && !verdictShown_) view_.showBanner(app::BannerState::Ready, "Refused: scan again");
+  if (!runActive() && !verdictShown_) view_.showBanner(app::BannerState::Ready, "Refused: scan again");
   showScan();
 }
 

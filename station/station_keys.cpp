@@ -7,7 +7,7 @@ namespace station {
 
 bool Station::mayStartByKey() const {
   const bool wizard = dialog_.settings().setting.wizard != 0;
-  return !runActive_ && !flags_.bTestUSBDone && !dialog_.shopFloorControl() && !wizard;
+  return !everySlotRunning() && !flags_.bTestUSBDone && !dialog_.shopFloorControl() && !wizard;
 }
 
 bool Station::xPreTranslateMessage(uint32_t virtualKey) {

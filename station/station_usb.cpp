@@ -18,12 +18,29 @@ void traceFramed(const char* line) {
 
 }  // namespace
 
+void Station::OnDeviceChange(const platform::UsbDeviceNotice& notice) {
+  // Each gang slot watches its own port; there is no one keyboard to show.
+  if (binding_) {
+    noticeToSlot(notice);
+    return;
+  }
+  const bool target = deviceWatch_.OnDeviceChange(notice, dialog_.settings().equipment.usb != 0,
+                                                  dialog_.shopFloorControl());
+  if (!target) return;
+  keyboardPresent_ = notice.event == platform::UsbDeviceEvent::Arrival;
+  showReadyPrompt();
+  // The station learns of the configured keyboard's plug-in and plug-out as
+  // a posted UM_DEVICE_MANAGER, as from a USB watcher.
+  const uint32_t event = notice.event == platform::UsbDeviceEvent::Arrival ? kPlugIn : kPlugOut;
+  post([this, event] { UmDeviceManager(kDeviceManagerCode, event); });
+}
+
 void Station::Test_USB() {
   flags_.bTestUSBBusy = true;
   const int item = itemIndex();
   view_.showTestItem(item, app::ItemState::Running);
   diag::PrintDebugMessage(0, "============= Test_USB");
-  if (!runActive_) {
+  if (!runActive()) {
     flags_.bTestUSBBusy = false;
     return;
   }
@@ -54,7 +71,7 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
     case kPlugOut:
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-out]");
       keyboardPresent_ = false;
-      noteRemoval();
+      slots_.front()->removed(UnitDevice::Keyboard);
       if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Absent);
       view_.enableStartButtons(false);
       flags_.bTestUSBDone = false;
@@ -68,7 +85,7 @@ int Station::UmDeviceManager(uint32_t code, uint32_t event) {
       traceFramed("qib++: CTavrelDlg::UmDeviceManager(): [USB: Plug-in]");
       keyboardPresent_ = true;
       if (usbEquipment) view_.showUsbIndicator(app::UsbIndicator::Present);
-      noteArrival();
+      slots_.front()->arrived();
       // Without the USB equipment the watch parameters are never loaded; the
       // old verdict must still not stand over a new keyboard.
       if (usbEquipment && dialog_.gParam.bPlugInThenResetUI == 0) break;
@@ -102,9 +119,6 @@ void Station::resetForNextUnit() {
   // The last unit's failure reason goes; why no run can start stays.
   if (startRefusal_.empty()) status_.clear();
   if (shopFloor) {
-    // A barcode cleared for the last keyboard must not start a run on this
-    // one; one scanned before this keyboard came (hands-free) is its own.
-    if (!clearedBeforeArrival_) clearedBarcode_.reset();
     if (scan_) showScan();
   } else {
     view_.enableStartButtons(true);

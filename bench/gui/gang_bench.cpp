@@ -1,6 +1,8 @@
 // Gang mode on the real clock, offscreen, against simulated SN8F2251
 // keyboards, each slot's run in a worker process:
-// - the single station's run of one keyboard (Flash to PASS);
+// - the single station's run of one keyboard (Flash to PASS), and the same
+//   station of one slot hands-free (its simulated keyboard announced at
+//   start-up, as a gang's are: the same unit lifecycle, run in-process);
 // - a gang of 8 slots with one keyboard, and with 8 keyboards, started
 //   hands-free: from the session's start to every plugged slot's PASS;
 //   the 8-keyboard time against each one-keyboard time as a ratio;
@@ -135,15 +137,23 @@ int main(int argc, char** argv) {
   const std::string common =
       "[SETTING]\nChipName=SN8F2251\nDelay_CheckISPProcessStatus=100\n[TestItem]\nFW_Update=1\n";
 
+  const auto bannerEnded = [](gui::CTavrelDlg& window) {
+    const QString banner = window.statusControl(app::control::kResultBanner)->text();
+    return (banner == "PASS" || banner == "FAIL") && !window.session().station().busy();
+  };
+  const auto bannerPassed = [](gui::CTavrelDlg& window) {
+    return window.statusControl(app::control::kResultBanner)->text() == "PASS";
+  };
   const Measured single = measure(
       work / "single", common, 1, [](gui::CTavrelDlg& window) { window.session().flash(); },
-      [](gui::CTavrelDlg& window) {
-        const QString banner = window.statusControl(app::control::kResultBanner)->text();
-        return (banner == "PASS" || banner == "FAIL") && !window.session().station().busy();
-      },
-      [](gui::CTavrelDlg& window) {
-        return window.statusControl(app::control::kResultBanner)->text() == "PASS";
-      });
+      bannerEnded, bannerPassed);
+  // One slot starts on its keyboard's notice: the watch needs its identifiers.
+  const Measured handsFreeOne = measure(
+      work / "hands-free-one",
+      common +
+          "[Equipment]\nbUSB=1\n[USB]\nVID=0x0C45\nPID=0x7300\n"
+          "[Station]\nSlots=1\nAutoStart=1\nSettleMs=0\n",
+      1, [](gui::CTavrelDlg&) {}, bannerEnded, bannerPassed);
   const std::string gang = common + "[Station]\nSlots=8\nAutoStart=1\nSettleMs=0\n";
   const auto gangOf = [&](int plugged) {
     return measure(
@@ -161,14 +171,18 @@ int main(int argc, char** argv) {
   const auto verdict = [](const Measured& m) { return m.passed ? "PASS" : "FAIL"; };
   std::printf("single station, 1 keyboard: %s in %.2f s, %.3f s of processor time\n",
               verdict(single), single.seconds, single.processorSeconds);
+  std::printf("hands-free, 1 slot: %s in %.2f s, %.3f s of processor time\n",
+              verdict(handsFreeOne), handsFreeOne.seconds, handsFreeOne.processorSeconds);
   std::printf("gang, 1 keyboard: %s in %.2f s, %.3f s of processor time\n", verdict(gangOne),
               gangOne.seconds, gangOne.processorSeconds);
   std::printf("gang, %d keyboards: %s in %.2f s, %.3f s of processor time (%.3f s per unit)\n",
               keyboards, verdict(gangAll), gangAll.seconds, gangAll.processorSeconds,
               gangAll.processorSeconds / keyboards);
   std::printf(
-      "ratio %d keyboards / 1: %.3f against the single station, %.3f against the gang of one\n",
-      keyboards, gangAll.seconds / single.seconds, gangAll.seconds / gangOne.seconds);
+      "ratio %d keyboards / 1: %.3f against the single station, %.3f against the gang of one, "
+      "%.3f against 1 slot hands-free\n",
+      keyboards, gangAll.seconds / single.seconds, gangAll.seconds / gangOne.seconds,
+      gangAll.seconds / handsFreeOne.seconds);
 
   constexpr double kHandling = 4.0;
   constexpr double kSpacePress = 1.0;  // the operator's reach for Space after a plug-in

@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "app/keyboard_backends/keyboard_backends.h"
 #include "app/settings.h"
@@ -59,6 +62,38 @@ class TraceForwarder {
   long long sent_ = -1;
 };
 
+// Reads the station's commands from standard input for as long as the
+// worker runs; the thread is left to the process's end, blocked in its read.
+class StationListener {
+ public:
+  StationListener(app::KeyboardBackends& backends, std::string port)
+      : state_(std::make_shared<State>()) {
+    state_->backends = &backends;
+    std::thread([state = state_, port = std::move(port)] {
+      std::string line;
+      while (std::getline(std::cin, line)) {
+        if (parseStationLine(line) != StationCommand::Unplug) continue;
+        const std::lock_guard<std::mutex> guard(state->lock);
+        if (state->backends != nullptr) state->backends->unplugSimulated(port);
+      }
+    }).detach();
+  }
+  // Nothing the station says afterwards reaches the keyboards.
+  ~StationListener() {
+    const std::lock_guard<std::mutex> guard(state_->lock);
+    state_->backends = nullptr;
+  }
+  StationListener(const StationListener&) = delete;
+  StationListener& operator=(const StationListener&) = delete;
+
+ private:
+  struct State {
+    std::mutex lock;
+    app::KeyboardBackends* backends = nullptr;
+  };
+  std::shared_ptr<State> state_;
+};
+
 }  // namespace
 
 int slotWorkerMain(int argc, char** argv) {
@@ -91,6 +126,7 @@ int slotWorkerMain(int argc, char** argv) {
     }
   }
   backends.narrowToPort(port);
+  const StationListener listener(backends, port);
 
   app::LoopPollTimer timer;
   bool ended = false;

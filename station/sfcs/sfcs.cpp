@@ -45,7 +45,7 @@ void CSFCS::load(const app::ShopFloorControlSection& section, const std::string&
   serviceUrl_ = section.serviceUrl;
 }
 
-ServiceAnswer CSFCS::callService(const char* path, const platform::FormFields& fields) {
+ServiceAnswer CSFCS::callService(const char* path, const platform::FormFields& fields) const {
   ServiceAnswer answer;
   if (serviceUrl_.empty()) {
     answer.text =
@@ -62,33 +62,37 @@ ServiceAnswer CSFCS::callService(const char* path, const platform::FormFields& f
   return answer;
 }
 
-bool CSFCS::refuse(const std::string& text) {
-  refusal_ = shownAnswer(text);
+namespace {
+
+bool refuse(const std::string& text, std::string& refusal) {
+  refusal = shownAnswer(text);
   return false;
 }
 
-bool CSFCS::Get_ModelNo_LineCode() {
+}  // namespace
+
+bool CSFCS::askModelLine(ClearedUnit& unit, std::string& refusal) const {
   if (!enableSfc_) {
     tolk("tolk : %s:%d, SFC disable\n", kModelQuery, 403);
     return true;
   }
-  refusal_.clear();
-  if (const auto refusal = barcodeRefusal(barcode_)) return refuse(*refusal);
-  command_ = kModelLineCommand;
-  const ServiceAnswer answer = callService(
-      "/model-line", {{"product", productName_}, {"command", command_}, {"barcode", barcode_}});
+  if (const auto refused = barcodeRefusal(unit.barcode)) return refuse(*refused, refusal);
+  const ServiceAnswer answer =
+      callService("/model-line", {{"product", productName_},
+                                  {"command", kModelLineCommand},
+                                  {"barcode", unit.barcode}});
   // A failed call shows its cause where the answer would be.
   tolk("tolk : %s:%d, cstemp:%s\n", kModelQuery, 416, answer.text.c_str());
   ModelLineVerdict verdict = judgeModelLineAnswer(answer);
-  if (!verdict.modelLine) return refuse(verdict.refusal);
-  modelNo_ = std::move(verdict.modelLine->model);
-  lineCode_ = std::move(verdict.modelLine->line);
-  tolk("tolk : %s:%d, m_strModelNo:%s\n", kModelQuery, 427, modelNo_.c_str());
-  tolk("tolk : %s:%d, m_strLineCode:%s\n", kModelQuery, 429, lineCode_.c_str());
+  if (!verdict.modelLine) return refuse(verdict.refusal, refusal);
+  unit.model = std::move(verdict.modelLine->model);
+  unit.line = std::move(verdict.modelLine->line);
+  tolk("tolk : %s:%d, m_strModelNo:%s\n", kModelQuery, 427, unit.model.c_str());
+  tolk("tolk : %s:%d, m_strLineCode:%s\n", kModelQuery, 429, unit.line.c_str());
   return true;
 }
 
-bool CSFCS::CheckStationPass() {
+bool CSFCS::askStation(const ClearedUnit& unit, std::string& refusal) const {
   if (!enableSfc_) {
     tolk("tolk : %s:%d, SFC disable\n", kStationCheck, 191);
     return true;
@@ -97,22 +101,43 @@ bool CSFCS::CheckStationPass() {
     tolk("tolk : %s:%d, SFC CheckStation disable\n", kStationCheck, 197);
     return true;
   }
-  refusal_.clear();
-  if (const auto refusal = barcodeRefusal(barcode_)) return refuse(*refusal);
+  if (const auto refused = barcodeRefusal(unit.barcode)) return refuse(*refused, refusal);
   const ServiceAnswer answer = callService("/check-station", {{"product", productName_},
                                                               {"station", stationCode_},
-                                                              {"barcode", barcode_},
-                                                              {"line", lineCode_},
+                                                              {"barcode", unit.barcode},
+                                                              {"line", unit.line},
                                                               {"version", testVersion_}});
   tolk("tolk : %s:%d, m_Result:%s\n", kStationCheck, 212, answer.text.c_str());
-  if (const auto refusal = stationCheckRefusal(answer)) return refuse(*refusal);
+  if (const auto refused = stationCheckRefusal(answer)) return refuse(*refused, refusal);
   return true;
+}
+
+bool CSFCS::Get_ModelNo_LineCode() {
+  refusal_.clear();
+  if (enableSfc_) command_ = kModelLineCommand;
+  ClearedUnit unit{barcode_, modelNo_, lineCode_};
+  if (!askModelLine(unit, refusal_)) return false;
+  modelNo_ = std::move(unit.model);
+  lineCode_ = std::move(unit.line);
+  return true;
+}
+
+bool CSFCS::CheckStationPass() {
+  refusal_.clear();
+  return askStation({barcode_, modelNo_, lineCode_}, refusal_);
+}
+
+std::optional<ClearedUnit> CSFCS::clearUnit(const std::string& barcode,
+                                            std::string& refusal) const {
+  ClearedUnit unit{barcode, modelNo_, lineCode_};
+  if (!askModelLine(unit, refusal) || !askStation(unit, refusal)) return std::nullopt;
+  return unit;
 }
 
 std::optional<app::OutboxEntry> CSFCS::report(const std::string& result, int defectRow) {
   result_ = result;
   defectRow_ = defectRow;
-  std::optional<app::OutboxEntry> entry = resultRow(barcode_, result, defectRow);
+  std::optional<app::OutboxEntry> entry = resultRow({barcode_, modelNo_, lineCode_}, result, defectRow);
   if (entry) {
     columnList_ = entry->columns;
     valueList_ = entry->values;
@@ -120,8 +145,8 @@ std::optional<app::OutboxEntry> CSFCS::report(const std::string& result, int def
   return entry;
 }
 
-std::optional<app::OutboxEntry> CSFCS::resultRow(const std::string& barcode,
-                                                 const std::string& result, int defectRow) const {
+std::optional<app::OutboxEntry> CSFCS::resultRow(const ClearedUnit& unit, const std::string& result,
+                                                 int defectRow) const {
   if (!enableSfc_) {
     tolk("tolk : %s:%d, SFC disable\n", kInsert, 248);
     return std::nullopt;
@@ -131,9 +156,9 @@ std::optional<app::OutboxEntry> CSFCS::resultRow(const std::string& barcode,
   const auto row = static_cast<std::size_t>(
       defectRow >= 0 && static_cast<std::size_t>(defectRow) < kDefectRows ? defectRow
                                                                           : kDefectRowUnknown);
-  const std::string values = modelNo_ + "," + lineCode_ + "," + stationCode_ + "," + processNo_ +
-                             "," + machineNo_ + "," + barcode + "," + result + "," +
-                             defectCodes_[row] + "," + defectDescriptions_[row];
+  const std::string values = unit.model + "," + unit.line + "," + stationCode_ + "," +
+                             processNo_ + "," + machineNo_ + "," + unit.barcode + "," + result +
+                             "," + defectCodes_[row] + "," + defectDescriptions_[row];
   tolk("tolk : %s:%d, m_strColumnList:%s\n", kInsert, 356, kColumnList);
   tolk("tolk : %s:%d, m_strValueList:%s\n", kInsert, 357, values.c_str());
   return app::OutboxEntry{productName_, tableName_, kColumnList, values};

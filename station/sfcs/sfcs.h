@@ -4,7 +4,8 @@
 //
 // Threads: the two pre-run checks run on a checking thread, the result row
 // is built on the run thread and sent by the outbox's sender thread; each
-// call makes its own request. The client shows nothing itself: a refusal is
+// call makes its own request. The station's calls read only the settings'
+// fields, written once at start-up: each unit's answers travel with the unit. The client shows nothing itself: a refusal is
 // kept as text for the station to show.
 #pragma once
 
@@ -17,6 +18,7 @@
 #include "app/journal/journal.h"
 #include "app/settings.h"
 #include "platform/http/http_transport.h"
+#include "station/sfcs/cleared_unit.h"
 #include "station/sfcs/outbox_sender.h"
 #include "station/sfcs/service_answer.h"
 
@@ -33,16 +35,21 @@ class CSFCS {
   // client's messages name.
   void load(const app::ShopFloorControlSection& section, const std::string& settingsPath);
 
-  // The pre-run checks; when one answers false, refusal() says why.
+  // The pre-run checks on the client's own barcode, model and line; when
+  // one answers false, refusal() says why.
   bool Get_ModelNo_LineCode();
   bool CheckStationPass();
   const std::string& refusal() const { return refusal_; }
+  // Both checks for one unit, leaving the client as it is (any thread): the
+  // unit with the service's model and line for its barcode (the settings'
+  // when shop-floor control is off), or nullopt with `refusal`.
+  std::optional<ClearedUnit> clearUnit(const std::string& barcode, std::string& refusal) const;
   // The run's result ("PASS" or "FAIL") and defect row: the result row for
   // the outbox, or nullopt when shop-floor control is off.
   std::optional<app::OutboxEntry> report(const std::string& result, int defectRow);
-  // The same row for a unit of its own barcode (a gang slot's), leaving the
-  // client's own barcode and result alone.
-  std::optional<app::OutboxEntry> resultRow(const std::string& barcode, const std::string& result,
+  // The result row of one unit, with its own barcode, model and line,
+  // leaving the client's fields alone.
+  std::optional<app::OutboxEntry> resultRow(const ClearedUnit& unit, const std::string& result,
                                             int defectRow) const;
   // Sends one outbox row with its run id; accepted only on the answer "Y".
   SendAnswer InsertIntoTable(const app::OutboxRow& row);
@@ -73,8 +80,10 @@ class CSFCS {
   const std::string& settingsPath() const { return settingsPath_; }
 
  private:
-  ServiceAnswer callService(const char* path, const platform::FormFields& fields);
-  bool refuse(const std::string& text);
+  ServiceAnswer callService(const char* path, const platform::FormFields& fields) const;
+  // The model query for `unit`'s barcode, answering its model and line.
+  bool askModelLine(ClearedUnit& unit, std::string& refusal) const;
+  bool askStation(const ClearedUnit& unit, std::string& refusal) const;
 
   std::unique_ptr<platform::HttpTransport> transport_;
   std::string settingsPath_;

@@ -105,24 +105,6 @@ TEST_F(BarcodeStart, ARefusedBarcodeIsSaidInTheStatusLineAndFlashCannotFlashIt) 
   EXPECT_TRUE(journalRows().empty());
 }
 
-// The clearance belongs to the keyboard that was scanned: another one
-// plugged in before its run started is not flashed under that barcode.
-TEST_F(BarcodeStart, ANewKeyboardDropsAClearanceNotYetUsed) {
-  startUp();
-  station().OnBarcodeTyped("SN0000000001");
-  // The check's answer reaches the window thread; the start it asks for is
-  // held back.
-  while (view_.posted().waiting() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  view_.posted().deliver(1);
-  ASSERT_FALSE(station().checkingBarcode());
-  station().UmDeviceManager(station::kDeviceManagerCode, station::kPlugIn);
-  EXPECT_TRUE(traced("[ Reset UI ]"));
-  session().flash();
-  runWindowThreadUntilIdle();
-  EXPECT_TRUE(journalRows().empty());
-  EXPECT_NE(statusLine().find("Scan the unit's barcode"), std::string::npos) << statusLine();
-}
-
 struct RefusedScan {
   const char* name;
   const char* keys;

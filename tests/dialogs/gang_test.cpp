@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -32,13 +33,27 @@ class Gang : public DesktopLogic {
     session_.reset();
   }
 
-  void startGang(const std::string& sections) {
+  // `simSettings` go to --sim; `workersOnRealClock` lets each worker's update
+  // take its real time (about 12 s), so that something can happen during it.
+  void startGang(const std::string& sections, std::vector<std::string> simSettings = {},
+                 bool workersOnRealClock = false) {
     writeSettings("[SETTING]\nChipName=SN8F2251\n[TestItem]\nFW_Update=1\n" + sections);
     std::string error;
-    desktopSimulation_ =
-        app::startDesktopSimulation({true, true, {}}, app::readSettings(settingsFile()), error);
+    desktopSimulation_ = app::startDesktopSimulation({true, true, std::move(simSettings)},
+                                                     app::readSettings(settingsFile()), error);
     ASSERT_TRUE(desktopSimulation_) << error;
+    if (workersOnRealClock) std::erase(desktopSimulation_->setup.workerArguments, "--virtual-clock");
     start(desktopSimulation_->setup);
+  }
+  // A notice about the keyboard on `port`, as the kernel gives it.
+  void announce(platform::UsbDeviceEvent event, const std::string& port) {
+    station().announceDeviceNotice(platform::usbDeviceNotice(
+        event, desktopSimulation_->setup.vendorId, desktopSimulation_->setup.productId, port));
+  }
+  void announceBootLoader(platform::UsbDeviceEvent event, const std::string& port) {
+    const app::UsbIdentifiers bootLoader = app::everyBootLoaderIdentifiers().front();
+    station().announceDeviceNotice(
+        platform::usbDeviceNotice(event, bootLoader.vendorId, bootLoader.productId, port));
   }
 
   // Plays the window thread while the virtual clock moves on (settle times,
@@ -154,19 +169,17 @@ TEST_F(Gang, ThreeKeyboardsPluggedInRunAtOnceAndEachIsOnRecordWithItsPort) {
             (app::SlotPorts{"sim-1", "sim-2", "sim-3", "", "", "", "", ""}))
       << "first arrivals bound their ports, and the map is saved";
 
-  // Left plugged in, re-connecting, or back in its boot loader on the same
-  // port: the same unit, never programmed twice.
-  session().simulatePlug(1, false);
-  session().simulatePlug(1, true);
-  const app::UsbIdentifiers bootLoader = app::everyBootLoaderIdentifiers().front();
-  station().announceDeviceNotice(platform::usbDeviceNotice(
-      platform::UsbDeviceEvent::Arrival, bootLoader.vendorId, bootLoader.productId, "sim-3"));
+  // A keyboard left in that arrives again (back in user mode after its
+  // update), or one back in its boot loader on the same port: the same unit,
+  // never programmed twice.
+  announce(platform::UsbDeviceEvent::Arrival, "sim-2");
+  announceBootLoader(platform::UsbDeviceEvent::Arrival, "sim-3");
   runFor(2000);
   EXPECT_EQ(rows().size(), 3u);
   EXPECT_FALSE(station().busy());
 
-  // The operator takes the second keyboard away and plugs in the next.
-  advance(5000);
+  // The operator swaps the second keyboard for the next at once: a new unit,
+  // however soon after the last one's verdict.
   session().simulatePlug(1, false);
   session().simulatePlug(1, true);
   runUntil([this] { return rows().size() == 4; });
@@ -197,6 +210,28 @@ TEST_F(Gang, AWorkerPastItsTimeLimitFailsItsSlotAloneAndTheSessionFails) {
                 {1, "sim-1", "PASS", ""}, {2, "sim-2", "FAIL", ""}, {3, "sim-3", "PASS", ""}}));
   session().exit();
   EXPECT_EQ(view_.endedWith(), -1);
+}
+
+// Each slot's simulated keyboard is its own: a fault given to one fails that
+// slot alone, and a cable pulled during one slot's run reaches the worker
+// that runs it and fails that run as a real pulled cable would.
+TEST_F(Gang, AFaultOrAPulledCableFailsItsOwnSlotAlone) {
+  startGang("[Station]\nSlots=2\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=600000\n",
+            {"slot=2:fault=bad-status:0x06:1"});
+  runUntilStarted(2);
+  EXPECT_EQ(verdictsOnceEnded(2),
+            "PASS FAIL (Error 19: Get User Code CheckSum : Blank Check Failed!!\n"
+            "Next unit: plug in the next keyboard.)");
+}
+
+TEST_F(Gang, AKeyboardPulledDuringItsRunFailsThatRun) {
+  startGang("[Station]\nSlots=2\nAutoStart=1\nSettleMs=200\nSlotTimeLimitMs=600000\n",
+            {"keyboards=1"}, true);
+  runUntil([this] { return slotIs(1, SlotState::Running) && slot(1)->progress > 0; }, false);
+  session().simulatePlug(0, false);
+  const std::string verdicts = verdictsOnceEnded(1);
+  EXPECT_TRUE(verdicts.starts_with("FAIL (")) << verdicts;
+  EXPECT_EQ(rowSet(), (std::set<Row>{{1, "sim-1", "FAIL", ""}}));
 }
 
 // A settings file locked read-only keeps its bytes: a slot's new port holds
@@ -261,6 +296,39 @@ TEST_F(GangWithBarcodes, APlugThenScanAndAScanThenPlugEachStartTheirOwnSlot) {
   runUntil([this] { return rows().size() == 3; });
   EXPECT_EQ(rows().back(), (Row{1, "sim-1", "PASS", "SN0000000003"}));
   EXPECT_EQ(slot(1)->barcode, "SN0000000003");
+  runUntil([this] { return !station().busy(); });
+}
+
+// The service answers each barcode with its own model and line; two slots
+// flashing at once each send their own in their result rows.
+TEST_F(GangWithBarcodes, EachUnitsResultRowCarriesItsOwnModelAndLine) {
+  service_.answerBy("/model-line", [](const shopfloortest::ReceivedRequest& request) {
+    const bool a = request.fields.at("barcode").starts_with("A");
+    return shopfloortest::CannedAnswer{200, a ? "MODELA;LINEA\n" : "MODELB;LINEB\n", "", false};
+  });
+  startShopFloorGang();
+  runUntil([this] {
+    return slot(1) && slot(1)->headline == "Scan barcode" && slot(2)->headline == "Scan barcode";
+  });
+  scanAndPlay("A00000000001");
+  scanAndPlay("B00000000002");
+  ASSERT_EQ(verdictsOnceEnded(2), "PASS PASS");
+  const auto inserted = [this] {
+    std::vector<std::string> values;
+    for (const shopfloortest::ReceivedRequest& request : service_.requests()) {
+      if (request.path == "/insert-row") values.push_back(request.fields.at("values"));
+    }
+    std::sort(values.begin(), values.end());
+    return values;
+  };
+  runUntil([&] { return inserted().size() == 2; }, false);
+  const std::vector<std::string> values = inserted();
+  EXPECT_TRUE(values[0].starts_with("MODELA,LINEA,") &&
+              values[0].find(",A00000000001,PASS,") != std::string::npos)
+      << values[0];
+  EXPECT_TRUE(values[1].starts_with("MODELB,LINEB,") &&
+              values[1].find(",B00000000002,PASS,") != std::string::npos)
+      << values[1];
   runUntil([this] { return !station().busy(); });
 }
 

@@ -21,8 +21,11 @@ LoopbackService::LoopbackService() : server_(std::make_unique<httplib::Server>()
     for (const auto& [name, value] : request.params) received.fields[name] = value;
     requests_.push_back(std::move(received));
     released_.wait(lock, [this] { return !hanging_ || ending_; });
+    const auto answerer = answerers_.find(request.path);
     const auto found = answers_.find(request.path);
-    const CannedAnswer canned = found != answers_.end() ? found->second : CannedAnswer{404, "", ""};
+    const CannedAnswer canned = answerer != answerers_.end() ? answerer->second(requests_.back())
+                                : found != answers_.end()   ? found->second
+                                                            : CannedAnswer{404, "", ""};
     response.status = canned.status;
     if (!canned.location.empty()) response.set_header("Location", canned.location);
     if (canned.endless)
@@ -78,6 +81,11 @@ void LoopbackService::answer(const std::string& path, CannedAnswer canned) {
     throw std::invalid_argument("an endless answer needs a body to repeat");
   std::lock_guard lock(mutex_);
   answers_[path] = std::move(canned);
+}
+
+void LoopbackService::answerBy(const std::string& path, Answerer answerer) {
+  std::lock_guard lock(mutex_);
+  answerers_[path] = std::move(answerer);
 }
 
 void LoopbackService::hang() {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,9 @@ class LoopbackService {
   // What `path` answers from now on ("/model-line", ...). Defaults: the model
   // query "M100;L7\n", the station check and the insert "Y\n".
   void answer(const std::string& path, CannedAnswer canned);
+  // What `path` answers from now on, decided for each request.
+  using Answerer = std::function<CannedAnswer(const ReceivedRequest& request)>;
+  void answerBy(const std::string& path, Answerer answerer);
   // Holds every answer back until the service is destroyed (a hung service).
   void hang();
   std::vector<ReceivedRequest> requests() const;
@@ -64,6 +68,7 @@ class LoopbackService {
   bool hanging_ = false;
   bool ending_ = false;
   std::map<std::string, CannedAnswer> answers_;
+  std::map<std::string, Answerer> answerers_;
   std::vector<ReceivedRequest> requests_;
 };
 

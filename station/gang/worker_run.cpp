@@ -1,18 +1,18 @@
-#include "station/gang/slot_run.h"
+#include "station/gang/worker_run.h"
 
 #include "station/gang/worker_protocol.h"
 
 namespace station {
 
-SlotRun::SlotRun(const WorkerCommand& command, const SlotWorkerRequest& request, int timeLimitMs,
-                 Events events)
-    : events_(std::move(events)), executable_(command.executable) {
+WorkerRun::WorkerRun(const WorkerCommand& command, const SlotWorkerRequest& request,
+                     int timeLimitMs, app::PostToWindowThread post, UnitRunEvents events)
+    : post_(std::move(post)), events_(std::move(events)), executable_(command.executable) {
   std::vector<std::string> arguments = {"tavrel-slot-worker"};
   arguments.insert(arguments.end(), command.leadingArguments.begin(),
                    command.leadingArguments.end());
   const std::vector<std::string> workerArguments = slotWorkerArguments(request);
   arguments.insert(arguments.end(), workerArguments.begin(), workerArguments.end());
-  started_ = process_.start(arguments, command.executable);
+  started_ = process_.start(arguments, command.executable, app::ChildInput::Pipe);
   if (started_) {
     watchdog_ = std::thread([this, timeLimitMs] {
       if (ended_.wait(timeLimitMs)) return;
@@ -23,19 +23,31 @@ SlotRun::SlotRun(const WorkerCommand& command, const SlotWorkerRequest& request,
   reader_ = std::thread([this, timeLimitMs] { read(timeLimitMs); });
 }
 
-SlotRun::~SlotRun() {
+WorkerRun::~WorkerRun() {
   if (started_) process_.kill();
   if (reader_.joinable()) reader_.join();
   if (watchdog_.joinable()) watchdog_.join();
 }
 
-void SlotRun::read(int timeLimitMs) {
+void WorkerRun::wait() {
+  if (reader_.joinable()) reader_.join();
+}
+
+void WorkerRun::keyboardUnplugged() {
+  // A worker already past its keyboard has nothing to hear.
+  process_.writeInput(stationLine(StationCommand::Unplug));
+}
+
+void WorkerRun::read(int timeLimitMs) {
   if (!started_) {
-    SlotOutcome outcome;
+    RunOutcome outcome;
     outcome.text = "The slot's worker could not be started (" +
                    (executable_.empty() ? std::string("this program") : executable_) +
                    "); check that the program is installed whole, then flash the unit again.";
-    events_.ended(outcome);
+    post_([this, outcome] {
+      events_.ended(outcome);
+      events_.over();
+    });
     return;
   }
   WorkerLineSplitter lines;
@@ -45,13 +57,13 @@ void SlotRun::read(int timeLimitMs) {
     if (!event) return;
     switch (event->kind) {
       case WorkerEventKind::Progress:
-        events_.progress(event->number);
+        post_([this, percent = event->number] { events_.progress(percent); });
         break;
       case WorkerEventKind::Status:
-        events_.status(event->text);
+        post_([this, text = event->text] { events_.status(text); });
         break;
       case WorkerEventKind::Trace:
-        events_.trace(event->text);
+        events_.trace(event->text);  // the trace takes lines from any thread
         break;
       case WorkerEventKind::Checksum:
         reported_.checksumText = event->text;
@@ -77,12 +89,15 @@ void SlotRun::read(int timeLimitMs) {
   std::string rest;
   const int status = process_.finish(rest);
   ended_.set();
-  events_.ended(outcomeOf(status, timeLimitMs));
+  post_([this, outcome = outcomeOf(status, timeLimitMs)] {
+    events_.ended(outcome);
+    events_.over();
+  });
 }
 
-SlotOutcome SlotRun::outcomeOf(int exitStatus, int timeLimitMs) const {
+RunOutcome WorkerRun::outcomeOf(int exitStatus, int timeLimitMs) const {
   if (timedOut_) {
-    SlotOutcome outcome;
+    RunOutcome outcome;
     outcome.text = "The slot's run took longer than its time limit of " +
                    std::to_string(timeLimitMs / 1000) +
                    " s ([Station] SlotTimeLimitMs) and was stopped; plug the keyboard in again and "
@@ -90,7 +105,7 @@ SlotOutcome SlotRun::outcomeOf(int exitStatus, int timeLimitMs) const {
     return outcome;
   }
   if (resultSeen_ && exitStatus == 0) return reported_;
-  SlotOutcome outcome = reported_;
+  RunOutcome outcome = reported_;
   outcome.passed = false;
   if (!resultSeen_ || outcome.text.empty()) {
     outcome.text = exitStatus > 128 ? "The slot's worker was ended by signal " +
