@@ -282,7 +282,10 @@ void Station::openJournal() {
 }
 
 bool Station::confirmExit() {
-  if (runActive()) {
+  // The exit status follows the verdicts on screen: once they are all shown
+  // (the run's last steps may still go on) the program may end.
+  if (std::any_of(slots_.begin(), slots_.end(),
+                  [](const auto& slot) { return slot->awaitingVerdict(); })) {
     // Ending now would leave keyboards half-written.
     view_.showMessage({"Exit", "Slots are still flashing. Wait for their verdicts, then exit.",
                        app::MessageIcon::Warning, app::MessageButtons::Ok});

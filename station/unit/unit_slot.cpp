@@ -196,12 +196,14 @@ void UnitSlot::start() {
     host_.post([this] { released(); });
   };
   running_ = true;
+  awaitingVerdict_ = true;
   runOpen_ = true;
   run_.reset();  // the last run has ended; only its object is left
   run_ = host_.startRun({place_.number, place_.port, target}, std::move(events));
   if (!run_) {
     // The station said why; the unit waits as it did.
     running_ = false;
+    awaitingVerdict_ = false;
     runOpen_ = false;
     display_ = waiting;
     return;
@@ -231,6 +233,7 @@ void UnitSlot::finish(const RunOutcome& outcome) {
   lastRunReset_ = outcome.passed;
   const bool passed = record_.passed;
   lastVerdict_ = passed ? 1 : 0;
+  awaitingVerdict_ = false;
   if (place_.watchesPort) {
     diag::PrintDebugMessage(0, "%s", traced(passed ? "[PASS]" : "[FAIL]").c_str());
   }

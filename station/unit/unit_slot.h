@@ -69,6 +69,8 @@ class UnitSlot {
   // A run goes on (any thread).
   bool running() const { return running_.load(); }
   bool settling() const { return settle_.pending(); }
+  // A run goes on whose verdict is not on record yet (any thread).
+  bool awaitingVerdict() const { return awaitingVerdict_.load(); }
   // The last run's verdict; nullopt before the first (any thread).
   std::optional<bool> lastVerdict() const;
 
@@ -97,6 +99,7 @@ class UnitSlot {
   std::unique_ptr<UnitRun> run_;
   bool runOpen_ = false;  // from its start until the window thread has heard its end
   std::atomic<bool> running_{false};
+  std::atomic<bool> awaitingVerdict_{false};
   RunRecord record_;  // written by the run's start and end, one at a time
   bool lastRunReset_ = false;
   std::atomic<int> lastVerdict_{-1};  // -1 none, 0 FAIL, 1 PASS
