@@ -8,7 +8,7 @@ set(host_packages ${CMAKE_BINARY_DIR}/host-packages)
 
 function(snx_host_header_package package target folder version)
   if(NOT EXISTS /usr/include/${folder})
-    message(FATAL_ERROR "/usr/include/${folder} is missing: run scripts/install-deps.sh")
+    message(FATAL_ERROR "/usr/include/${folder} is missing: run scripts/install-deps.sh windows")
   endif()
   file(MAKE_DIRECTORY ${host_headers} ${host_packages}/${package})
   if(NOT EXISTS ${host_headers}/${folder})

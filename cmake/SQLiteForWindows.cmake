@@ -12,7 +12,7 @@ endif()
 set(SNX_SQLITE_SOURCE ${sqlite_cache}/tavrel-isp/sqlite3-source
     CACHE PATH "SQLite's unpacked Debian source package, for the Windows build")
 if(NOT EXISTS ${SNX_SQLITE_SOURCE}/configure OR NOT EXISTS ${SNX_SQLITE_SOURCE}/debian/changelog)
-  message(FATAL_ERROR "SQLite's Debian source is not in ${SNX_SQLITE_SOURCE}: run scripts/install-deps.sh "
+  message(FATAL_ERROR "SQLite's Debian source is not in ${SNX_SQLITE_SOURCE}: run scripts/install-deps.sh windows "
                       "(it fetches it with apt-get source sqlite3), or point SNX_SQLITE_SOURCE at it")
 endif()
 

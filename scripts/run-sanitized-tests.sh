@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh tests
 # shellcheck source=compiler-cache.sh
 . ./scripts/compiler-cache.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSNX_WERROR=ON -DSNX_SANITIZE=ON \

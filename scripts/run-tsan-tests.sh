@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh tests
 # shellcheck source=compiler-cache.sh
 . ./scripts/compiler-cache.sh
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNX_WERROR=ON -DSNX_TSAN=ON \

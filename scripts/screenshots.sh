@@ -12,7 +12,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+# The build folder of scripts/run-tests.sh, whose configure needs the tests' packages.
+profiles=(tests)
+if [ "${1:-}" = "--windows" ]; then profiles+=(windows); fi
+./scripts/install-deps.sh "${profiles[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNX_WERROR=ON >/dev/null
 cmake --build build -j"$(nproc)" --target snx-screenshots
 QT_QPA_PLATFORM=offscreen ./build/gui/snx-screenshots docs
