@@ -115,6 +115,10 @@ std::string programFolderOf(std::string_view executableFolder) {
   return folder;
 }
 
+std::string settingsPathForHome(std::string_view home) {
+  return programFolderFor(executableFolder(), "", home) + "Config.ini";
+}
+
 std::string programFolder() {
   std::lock_guard guard(folderLock);
   if (!folderOverride.empty()) return folderOverride;

@@ -25,6 +25,11 @@ std::string programFolderFor(std::string_view executableFolder, std::string_view
 // exist keep their mode.
 std::string programFolderOf(std::string_view executableFolder);
 
+// The settings file this copy would read for another user whose home folder
+// is `home` (root's command run through sudo for them; their XDG_CONFIG_HOME
+// is not known, so its default stands). Nothing is created.
+std::string settingsPathForHome(std::string_view home);
+
 // The program folder of this process by the rule above (the configuration
 // folder is created on first use), or the folder set below.
 std::string programFolder();

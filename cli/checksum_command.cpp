@@ -13,7 +13,9 @@ namespace cli {
 
 CLI::App* addChecksumCommand(CLI::App& app, ChecksumOptions& options) {
   CLI::App* command = app.add_subcommand("checksum", "Show an image's checksum as the update shows it");
-  command->add_option("IMAGE", options.image, "SN8 or Intel HEX image")->required();
+  command->add_option("IMAGE", options.image, "SN8 or Intel HEX image")
+      ->required()
+      ->type_name("FILE");
   addConfigOption(*command, options.target);
   addChipOption(*command, options.target);
   return command;

@@ -148,25 +148,40 @@ int giveVerdict(FlashSession& session) {
 
 CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options) {
   CLI::App* command = app.add_subcommand("flash", "Write a firmware image into the keyboard");
-  command->add_option("IMAGE", options.image, "SN8 or Intel HEX image (default: [SETTING] FileName)");
+  command
+      ->add_option("IMAGE", options.image,
+                   "SN8 or Intel HEX image (default: [SETTING] FileName; with --simulate and "
+                   "neither, a generated demo image)")
+      ->type_name("FILE");
   addTargetOptions(*command, options.target);
   app::addSimulationOptions(*command, options.simulation);
-  command->add_option("--password-file", options.passwordFile,
-                      "File whose first line is the ISP password (default: [SETTING] ISPPassword)");
-  command->add_option("--wait", options.waitSeconds, "Wait up to SECONDS for the keyboard to appear")
-      ->check(CLI::Range(0.0, 86400.0));
-  command->add_flag("--quiet", options.quiet, "No progress output");
+  command
+      ->add_option("--password-file", options.passwordFile,
+                   "File whose first line is the ISP password (default: [SETTING] ISPPassword)")
+      ->type_name("FILE");
+  command
+      ->add_option("--wait", options.waitSeconds,
+                   "Wait up to SECONDS (0 to 86400) for the keyboard to appear")
+      ->check(CLI::Range(0.0, 86400.0).description(""))
+      ->type_name("SECONDS");
+  command->add_flag("-q,--quiet", options.quiet, "No progress output");
   command->add_flag("--json", options.json,
                     "Print one JSON object with the result, whatever the outcome");
   CLI::Option* device = command->add_option(
       "--device", options.device, "Program only the keyboard at PATH (as 'list' prints it)");
+  device->type_name("PATH");
   CLI::Option* trace =
-      command->add_option("--trace", options.traceFile, "Save the trace as tab-separated text");
-  CLI::Option* record = command->add_option("--record", options.recordFile,
-                                            "Save every transfer as a JSON transcript (mode 0600)");
+      command->add_option("--trace", options.traceFile, "Save the trace as tab-separated text")
+          ->type_name("FILE");
+  CLI::Option* record = command
+                            ->add_option("--record", options.recordFile,
+                                         "Save every transfer as a JSON transcript (mode 0600)")
+                            ->type_name("FILE");
   CLI::Option* replay =
-      command->add_option("--replay", options.replayFile,
-                          "Serve a --record transcript back as the keyboard, in strict order");
+      command
+          ->add_option("--replay", options.replayFile,
+                       "Serve a --record transcript back as the keyboard, in strict order")
+          ->type_name("FILE");
   command
       ->add_flag("--parallel", options.parallel,
                  "Program every qualifying keyboard at the same time, one process each")
@@ -183,8 +198,8 @@ int runFlash(const FlashOptions& options) {
   // Before any output: a reader that went away must not end a run under way.
   ignoreBrokenPipes();
   FlashSession session(options);
-  if (!resolveFlashInputs(session) || !stackFlashBackends(session) ||
-      !findFlashKeyboards(session) || !openFlashJournal(session)) {
+  if (!resolveFlashInputs(session) || !checkFlashOutputFiles(session) ||
+      !stackFlashBackends(session) || !findFlashKeyboards(session) || !openFlashJournal(session)) {
     return giveVerdict(session);
   }
   // The clock of the run: the steps before install the virtual one when asked.

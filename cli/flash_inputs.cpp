@@ -1,6 +1,9 @@
 #include "cli/flash_inputs.h"
 
+#include <cstdio>
+
 #include "app/chip_catalog/chip_series.h"
+#include "app/demo_image_file/demo_image_file.h"
 #include "cli/exit_status.h"
 #include "cli/image_path.h"
 #include "cli/password_file.h"
@@ -8,8 +11,21 @@
 namespace cli {
 namespace {
 
+// A first try needs no settings: a simulated keyboard and a demo image stand in.
+void sayWhatSimulationTakes(const std::string& what) {
+  std::fprintf(stderr, "tavrel-isp flash: %s\n", what.c_str());
+}
+
 bool resolveChip(FlashSession& session) {
-  const Target& target = session.target;
+  Target& target = session.target;
+  // A settings file that names no chip is a mistake to show, not to simulate over.
+  if (target.chipName.empty() && session.options.simulation.simulate &&
+      !target.settingsFileExists) {
+    target.chipName = app::kDemoChipName;
+    session.report.chip = target.chipName;
+    sayWhatSimulationTakes("no chip named: simulating an " + target.chipName +
+                           " (--chip NAME or [SETTING] ChipName names another)");
+  }
   if (target.chipName.empty()) {
     return session.fail(
         "chip", kExitUsage,
@@ -26,10 +42,22 @@ bool resolveChip(FlashSession& session) {
   return true;
 }
 
+bool useDemoImage(FlashSession& session) {
+  std::string error;
+  session.demoImage = app::writeDemoImageFile(session.target.chipName, error);
+  if (!session.demoImage) return session.fail("simulation", kExitUsage, error);
+  session.image = session.imagePath = session.demoImage->path;
+  sayWhatSimulationTakes("no image named: flashing a generated demo image for the " +
+                         session.target.chipName + ", " + session.image +
+                         " (IMAGE or [SETTING] FileName names your own)");
+  return true;
+}
+
 bool resolveImage(FlashSession& session) {
   const FlashOptions& options = session.options;
   const std::string image =
       !options.image.empty() ? options.image : app::imagePath(session.target.settings);
+  if (image.empty() && options.simulation.simulate) return useDemoImage(session);
   if (image.empty()) {
     return session.fail(
         "image", kExitUsage,

@@ -1,8 +1,15 @@
 #include "cli/flash_outputs.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <utility>
 
 #include "app/run_trace/run_trace.h"
+#include "app/system_io/system_io.h"
 #include "cli/exit_status.h"
 
 namespace cli {
@@ -22,6 +29,8 @@ void saveRecordingIfAsked(FlashSession& session) {
   }
 }
 
+// A run that left the recorded order failed because of it, whatever the
+// engine made of the unexpected answer: the replay's status, not the engine's.
 void judgeReplay(FlashSession& session) {
   FlashReport& report = session.report;
   const auto divergence = session.backends.replayDivergence(report.stage == "run");
@@ -32,10 +41,38 @@ void judgeReplay(FlashSession& session) {
   report.stage = "replay";
   report.passed = false;
   report.message = message;
-  failIfPassed(report, kExitReplayDiffers);
+  report.exitStatus = kExitReplayDiffers;
+}
+
+// Whether `file` can be written, without changing it: opened for appending
+// (created when missing, and then removed again); the system's reason when not.
+std::optional<std::string> whyNotWritable(const std::string& file) {
+  const std::filesystem::path path = app::pathFromUtf8(file);
+  std::error_code ignored;
+  const bool existed = std::filesystem::exists(path, ignored);
+  errno = 0;
+  std::ofstream probe(path, std::ios::binary | std::ios::app);
+  if (!probe) return std::string(errno != 0 ? std::strerror(errno) : "it cannot be opened");
+  probe.close();
+  if (!existed) std::filesystem::remove(path, ignored);
+  return std::nullopt;
 }
 
 }  // namespace
+
+bool checkFlashOutputFiles(FlashSession& session) {
+  const std::pair<const char*, const std::string&> outputs[] = {
+      {"--trace", session.options.traceFile}, {"--record", session.options.recordFile}};
+  for (const auto& [option, file] : outputs) {
+    if (file.empty()) continue;
+    if (const auto reason = whyNotWritable(file)) {
+      return session.fail("output", kExitCannotWrite,
+                          std::string(option) + ": cannot write " + file + ": " + *reason +
+                              "; choose a folder you may write to (nothing was flashed)");
+    }
+  }
+  return true;
+}
 
 bool openFlashJournal(FlashSession& session) {
   const FlashOptions& options = session.options;
@@ -70,6 +107,7 @@ void saveTraceIfAsked(const FlashOptions& options, FlashReport& report) {
 }
 
 void saveFlashOutputs(FlashSession& session) {
+  if (session.report.stage == "output") return;  // said already: nothing to save them with
   saveTraceIfAsked(session.options, session.report);
   saveRecordingIfAsked(session);
   judgeReplay(session);

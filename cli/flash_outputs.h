@@ -7,6 +7,9 @@
 
 namespace cli {
 
+// A trace or record file that could not be written after the run would
+// turn a passed flash into a failure: checked before any keyboard is touched.
+bool checkFlashOutputFiles(FlashSession& session);
 // A station whose journal cannot be written stops before it programs a unit
 // it could not account for.
 bool openFlashJournal(FlashSession& session);

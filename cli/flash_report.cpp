@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "cli/exit_status.h"
+#include "cli/json_schema.h"
 #include "isp/snxisp.h"
 
 namespace cli {
@@ -43,6 +45,25 @@ bool readWhole(const json& object, const char* key, Integer& out) {
   return true;
 }
 
+// The engine's code and its text, or null for both where the engine has none
+// to give (a usage error, a journal, a stop): its code 0 reads "Success".
+json engineCode(bool passed, uint16_t errorCode) {
+  return passed || errorCode != 0 ? json(errorCode) : json(nullptr);
+}
+json engineText(bool passed, uint16_t errorCode) {
+  return passed || errorCode != 0 ? json(SnxISP_GetErrorMessage(errorCode)) : json(nullptr);
+}
+
+// Reading back: an engine code, or null for none.
+bool readEngineCode(const json& object, uint16_t& out) {
+  const auto found = object.find("errorCode");
+  if (found != object.end() && found->is_null()) {
+    out = 0;
+    return true;
+  }
+  return readWhole(object, "errorCode", out);
+}
+
 std::string failureLine(uint16_t errorCode, const std::string& message) {
   if (errorCode == 0) return "FAIL: " + message;
   return "FAIL: " + std::string(SnxISP_GetErrorMessage(errorCode)) + " (error " +
@@ -56,8 +77,8 @@ std::string reportJson(const FlashReport& report) {
   for (const DeviceOutcome& device : report.devices) {
     devices.push_back({{"path", device.path},
                        {"result", device.passed() ? "PASS" : "FAIL"},
-                       {"errorCode", device.errorCode},
-                       {"errorText", SnxISP_GetErrorMessage(device.errorCode)}});
+                       {"errorCode", engineCode(device.passed(), device.errorCode)},
+                       {"errorText", engineText(device.passed(), device.errorCode)}});
     if (!device.message.empty()) devices.back()["message"] = device.message;
     if (device.interrupted) devices.back()["interrupted"] = true;
   }
@@ -66,12 +87,13 @@ std::string reportJson(const FlashReport& report) {
                                              {"error", report.journal->error}}
                                       : json(nullptr);
   const json object = {
+      {"schemaVersion", kJsonSchemaVersion},
       {"result", report.passed ? "PASS" : "FAIL"},
       {"stage", report.stage},
       {"message", report.message},
       {"exitStatus", report.exitStatus},
-      {"errorCode", report.errorCode},
-      {"errorText", SnxISP_GetErrorMessage(report.errorCode)},
+      {"errorCode", engineCode(report.passed, report.errorCode)},
+      {"errorText", engineText(report.passed, report.errorCode)},
       {"chip", report.chip},
       {"imageChecksum", report.imageChecksum ? json(hex4(*report.imageChecksum)) : json(nullptr)},
       {"devices", std::move(devices)},
@@ -90,6 +112,10 @@ std::string reportText(const FlashReport& report) {
     }
   }
   if (report.passed) return text + "PASS\n";
+  // A replay is judged once the run has ended: its verdict is the divergence.
+  if (report.stage == "replay" && report.exitStatus == kExitReplayDiffers) {
+    return text + "FAIL: " + report.message + "\n";
+  }
   // Earlier stages said what is wrong on standard error already.
   if (report.stage != "run" && report.stage != "start") return text;
   return text + failureLine(report.errorCode, report.message) + "\n";
@@ -103,7 +129,7 @@ std::optional<FlashReport> reportFromJson(const std::string& text) {
   if (!readText(object, "result", result) || (result != "PASS" && result != "FAIL") ||
       !readText(object, "stage", report.stage) || !readText(object, "message", report.message) ||
       !readWhole(object, "exitStatus", report.exitStatus) ||
-      !readWhole(object, "errorCode", report.errorCode) || !readText(object, "chip", report.chip) ||
+      !readEngineCode(object, report.errorCode) || !readText(object, "chip", report.chip) ||
       !readWhole(object, "durationMs", report.durationMs)) {
     return std::nullopt;
   }
@@ -123,7 +149,7 @@ std::optional<FlashReport> reportFromJson(const std::string& text) {
   for (const json& device : *devices) {
     DeviceOutcome outcome;
     if (!device.is_object() || !readText(device, "path", outcome.path) ||
-        !readWhole(device, "errorCode", outcome.errorCode)) {
+        !readEngineCode(device, outcome.errorCode)) {
       return std::nullopt;
     }
     if (device.contains("message") && !readText(device, "message", outcome.message)) {

@@ -28,8 +28,8 @@ struct JournalOutcome {
 };
 
 struct FlashReport {
-  // Where it ended: settings, chip, image, password, simulation, replay,
-  // identifiers, wait, device, permission, journal, start, run.
+  // Where it ended: usage, settings, chip, image, password, simulation,
+  // output, replay, identifiers, wait, device, permission, journal, start, run.
   std::string stage;
   bool passed = false;
   int exitStatus = 0;
@@ -43,8 +43,9 @@ struct FlashReport {
 };
 
 std::string reportJson(const FlashReport& report);
-// PASS, or for a failed start or run FAIL with the engine's text and code;
-// with several devices a line for each first.
+// PASS, or for a failed start or run FAIL with the engine's text and code,
+// for a replay that left its recording FAIL with where; with several devices
+// a line for each first.
 std::string reportText(const FlashReport& report);
 
 // A report read back from reportJson's text (a --parallel child's); nullopt

@@ -8,18 +8,19 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/demo_image_file/demo_image_file.h"
 #include "app/keyboard_backends/keyboard_backends.h"
 #include "cli/flash_command.h"
+#include "cli/flash_journal.h"
 #include "cli/flash_report.h"
 #include "cli/parallel_flash.h"
 #include "cli/progress_display.h"
 #include "cli/target_options.h"
 #include "isp/snxisp.h"
-
-#include "cli/flash_journal.h"
 
 namespace cli {
 
@@ -52,6 +53,8 @@ struct FlashSession {
   std::string image;      // as given or set, for the journal
   std::string imagePath;  // as handed to the engine
   std::string password;
+  // With --simulate and no image named: the generated one, removed at the end.
+  std::optional<app::DemoImageFile> demoImage;
   std::vector<std::string> keyboards;
   app::KeyboardBackends backends;
   std::unique_ptr<FlashJournal> journal;

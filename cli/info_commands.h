@@ -15,6 +15,7 @@ struct ListOptions {
   TargetOptions target;
   app::SimulationOptions simulation;
   bool all = false;
+  bool json = false;
 };
 CLI::App* addListCommand(CLI::App& app, ListOptions& options);
 int runList(const ListOptions& options);
@@ -42,7 +43,7 @@ struct UdevRuleOptions {
 CLI::App* addUdevRuleCommand(CLI::App& app, UdevRuleOptions& options);
 int runUdevRule(const UdevRuleOptions& options);
 
-CLI::App* addChipsCommand(CLI::App& app);
-int runChips();
+CLI::App* addChipsCommand(CLI::App& app, bool& json);
+int runChips(bool json);
 
 }  // namespace cli

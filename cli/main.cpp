@@ -7,8 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/chip_catalog/chip_names.h"
 #include "app/program_folder_help.h"
 #include "app/system_io/system_io.h"
+#include "cli/bash_completion.h"
+#include "cli/command_suggestion.h"
 #include "cli/console_hold.h"
 #include "cli/exit_status.h"
 #include "cli/flash_command.h"
@@ -32,6 +35,31 @@ void reportUsageErrorAsJson(const CLI::App* flashCommand, const std::vector<std:
   std::fputs(cli::reportJson(report).c_str(), stdout);
 }
 
+// A parse error as other command-line tools say one: the program (and the
+// command) first, an unknown command named with the nearest known one, and
+// where the help is. `command` is the command that was parsed, if any.
+void sayParseError(const CLI::App& app, const CLI::App* command,
+                   const std::vector<std::string>& arguments, const std::string& error) {
+  std::vector<std::string> names;
+  for (const CLI::App* each : app.get_subcommands([](const CLI::App*) { return true; }))
+    names.push_back(each->get_name());
+  std::string message = error;
+  if (command == nullptr && arguments.size() > 1 && !arguments[1].starts_with("-")) {
+    message = cli::unknownCommandMessage(arguments[1], names);
+  } else if (command == nullptr && arguments.size() == 1) {
+    message = cli::unknownCommandMessage("", names);
+  }
+  // The command as typed, down to the subcommand parsed ("tavrel-isp results stats").
+  std::string who = "tavrel-isp";
+  for (const CLI::App* level = command; level != nullptr;) {
+    who += " " + level->get_name();
+    const auto deeper = level->get_subcommands([](const CLI::App* sub) { return sub->parsed(); });
+    level = deeper.empty() ? nullptr : deeper.front();
+  }
+  std::fprintf(stderr, "%s: %s\nRun '%s --help' for more information.\n", who.c_str(),
+               message.c_str(), who.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,7 +74,7 @@ int main(int argc, char** argv) {
                            "boot loader.\n") +
                app::settingsFileRule("tavrel-isp")};
   app.require_subcommand(1);
-  app.set_version_flag("--version", "tavrel-isp " TAVREL_ISP_VERSION);
+  app.set_version_flag("-V,--version", "tavrel-isp " TAVREL_ISP_VERSION);
 
   cli::FlashOptions flash;
   cli::ListOptions list;
@@ -56,6 +84,7 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
   cli::UdevRuleOptions udevRule;
 #endif
+  bool chipsJson = false;
   cli::ResultsOptions results;
   cli::ResultsStatsOptions resultsStats;
   const CLI::App* resultsStatsCommand = nullptr;  // under results, added below
@@ -71,7 +100,7 @@ int main(int argc, char** argv) {
       // udev is Linux's.
       {cli::addUdevRuleCommand(app, udevRule), [&] { return cli::runUdevRule(udevRule); }},
 #endif
-      {cli::addChipsCommand(app), [] { return cli::runChips(); }},
+      {cli::addChipsCommand(app, chipsJson), [&] { return cli::runChips(chipsJson); }},
       {cli::addResultsCommand(app, results),
        [&] {
          return resultsStatsCommand->parsed() ? cli::runResultsStats(resultsStats)
@@ -82,6 +111,11 @@ int main(int argc, char** argv) {
   const CLI::App* flashCommand = commands.front().first;
   flash.commandLine = arguments;
 
+  // For the package's build: the completion script of this very command table.
+  if (arguments.size() == 2 && arguments[1] == "--bash-completion") {
+    std::fputs(cli::bashCompletion(app, app::chipNames()).c_str(), stdout);
+    return cli::kExitPassed;
+  }
   if (cli::keepsConsoleOpen(arguments.size(), app::consoleProcessCount())) {
     std::fputs(app.help().c_str(), stdout);
     cli::waitForEnter();
@@ -96,7 +130,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    app.exit(error);
+    const auto parsed = std::find_if(commands.begin(), commands.end(),
+                                     [](const auto& command) { return command.first->parsed(); });
+    sayParseError(app, parsed != commands.end() ? parsed->first : nullptr, arguments, error.what());
     reportUsageErrorAsJson(flashCommand, arguments, error.what());
     return cli::kExitUsage;
   }

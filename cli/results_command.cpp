@@ -25,7 +25,7 @@ CLI::Validator journalTimeValidator() {
         text = *comparable;
         return "";
       },
-      "TIME");
+      "");  // the option's value name says TIME
 }
 
 }  // namespace
@@ -61,9 +61,11 @@ CLI::App* addResultsCommand(CLI::App& app, ResultsOptions& options) {
   CLI::App* command =
       app.add_subcommand("results", "Show the journalled runs, newest first (times in UTC)");
   addJournalSelectionOptions(*command, options.selection);
-  command->add_option("--barcode", options.barcode, "Only runs of the unit with this barcode");
+  command->add_option("--barcode", options.barcode, "Only runs of the unit with this barcode")
+      ->type_name("CODE");
   command->add_option("--limit", options.limit, "At most N runs, the newest")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(CLI::PositiveNumber).description(""))
+      ->type_name("N");
   command->add_flag("--pending", options.pending,
                     "Only runs whose result row the shop-floor service has not accepted yet");
   CLI::Option* csv =

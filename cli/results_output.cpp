@@ -8,6 +8,7 @@
 
 #include "app/journal/csv_cell.h"
 #include "app/journal/journal_fields.h"
+#include "cli/json_schema.h"
 
 namespace cli {
 namespace {
@@ -108,7 +109,7 @@ std::string resultsCsv(const std::vector<app::JournalRow>& rows) {
 std::string resultsJson(const std::vector<app::JournalRow>& rows) {
   nlohmann::json array = nlohmann::json::array();
   for (const app::JournalRow& row : rows) {
-    nlohmann::json object = nlohmann::json::object();
+    nlohmann::json object = {{"schemaVersion", kJsonSchemaVersion}};
     for (const app::JournalField& field : app::journalFields()) {
       std::visit([&](auto member) { object[field.name] = row.*member; }, field.member);
     }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/json_schema.h"
 #include "cli/results_output.h"
 
 namespace cli {
@@ -120,6 +121,7 @@ std::string statsJson(const app::JournalStats& stats) {
     return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text);
   };
   const nlohmann::json object = {
+      {"schema_version", kJsonSchemaVersion},
       {"units", stats.units},
       {"passed", stats.passed},
       {"failed", stats.failed},

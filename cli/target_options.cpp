@@ -20,7 +20,7 @@ CLI::Validator usbIdValidator() {
                          "' is not a USB identifier: give 1 to 65535, or 0x0001 to 0xFFFF "
                          "(0 names no device)";
       },
-      "ID");
+      "");  // the option's value name says ID
 }
 
 // An existing settings file that cannot be read would silently read as the
@@ -54,29 +54,34 @@ std::optional<uint16_t> parseUsbId(const std::string& text) {
 }
 
 void addConfigOption(CLI::App& command, TargetOptions& options) {
-  command.add_option("--config", options.configPath, app::kConfigOptionHelp);
+  command.add_option("--config", options.configPath, app::kConfigOptionHelp)->type_name("FILE");
 }
 
 void addChipOption(CLI::App& command, TargetOptions& options) {
-  command.add_option(
-      "--chip", options.chip,
-      "Chip name in any letter case, e.g. SN8F2251 or sn32f24x; 'tavrel-isp chips' lists them "
-      "(default: [SETTING] ChipName)");
+  command
+      .add_option(
+          "--chip", options.chip,
+          "Chip name in any letter case, e.g. SN8F2251 or sn32f24x; 'tavrel-isp chips' lists them "
+          "(default: [SETTING] ChipName)")
+      ->type_name("NAME");
 }
 
 void addIdentifierOptions(CLI::App& command, TargetOptions& options) {
   command
       .add_option("--vid", options.vendorId, "USB vendor ID of the keyboard (default: [USB] VID)")
-      ->check(usbIdValidator());
+      ->check(usbIdValidator())
+      ->type_name("ID");
   command
       .add_option("--pid", options.productId, "USB product ID of the keyboard (default: [USB] PID)")
-      ->check(usbIdValidator());
+      ->check(usbIdValidator())
+      ->type_name("ID");
 }
 
 void addInterfaceOption(CLI::App& command, TargetOptions& options) {
-  command.add_option(
-      "--mi", options.interfaceText,
-      "Text the path of the firmware's interface holds, e.g. mi_01 (default: [USB] MI)");
+  command
+      .add_option("--mi", options.interfaceText,
+                  "Text the path of the firmware's interface holds, e.g. mi_01 (default: [USB] MI)")
+      ->type_name("MI");
 }
 
 void addTargetOptions(CLI::App& command, TargetOptions& options) {

@@ -1,14 +1,20 @@
 // tavrel-isp udev-rule [--install]: the udev rule that lets the user at the
 // machine open the keyboard's hidraw nodes: the running firmware on the one
 // interface the update and the version query use, the boot loader whole.
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/chip_catalog/boot_loader_ids.h"
 #include "app/chip_catalog/chip_series.h"
 #include "app/file_replace/replace_whole_file.h"
+#include "app/program_folder.h"
 #include "cli/exit_status.h"
 #include "cli/info_commands.h"
 #include "cli/udev_rule_text.h"
@@ -25,11 +31,11 @@ CLI::Validator interfaceValidator() {
                          "' names no interface: give mi_ and two hex digits as [USB] MI (mi_01), "
                          "or the number as udev shows bInterfaceNumber (01)";
       },
-      "MI");
+      "");  // the option's value name says MI
 }
 
 CLI::Validator groupValidator() {
-  return CLI::Validator([](std::string& name) { return groupNameProblem(name); }, "NAME");
+  return CLI::Validator([](std::string& name) { return groupNameProblem(name); }, "");
 }
 
 // Runs a program with fixed arguments, without a shell.
@@ -107,6 +113,22 @@ std::optional<UdevRuleRequest> ruleRequest(const UdevRuleOptions& options, const
   return request;
 }
 
+// Through sudo, the rule is for the user who asked for it: their settings,
+// not root's (reading root's would also leave /root/.config/tavrel behind).
+// The user's name and their settings file; nullopt unless root runs this for
+// an existing user of that name and uid, as sudo says.
+std::optional<std::pair<std::string, std::string>> invokingUsersSettings() {
+  const char* name = std::getenv("SUDO_USER");
+  const char* uid = std::getenv("SUDO_UID");
+  if (::getuid() != 0 || name == nullptr || uid == nullptr || *name == '\0') return std::nullopt;
+  const passwd* user = ::getpwnam(name);
+  if (user == nullptr || user->pw_uid == 0 || user->pw_dir == nullptr ||
+      std::to_string(user->pw_uid) != uid) {
+    return std::nullopt;
+  }
+  return std::pair<std::string, std::string>(name, app::settingsPathForHome(user->pw_dir));
+}
+
 int install(const std::string& rules, const std::string& rulesFile) {
   if (const auto failure = app::replaceWholeFile(rulesFile, rules)) {
     // Only a refusal of this user is mended by root; a full disk or a
@@ -140,24 +162,37 @@ CLI::App* addUdevRuleCommand(CLI::App& app, UdevRuleOptions& options) {
                    "The keyboard's interface the update and the version query use, the only one "
                    "the rule opens of it: mi_01 as the path holds it, or 01 as udev shows "
                    "bInterfaceNumber (default: [USB] MI)")
-      ->check(interfaceValidator());
+      ->check(interfaceValidator())
+      ->type_name("MI");
   command
       ->add_option("--group", options.group,
                    "Also give this group read and write (GROUP, MODE 0660), for a station without "
                    "a user at a seat")
-      ->check(groupValidator());
+      ->check(groupValidator())
+      ->type_name("NAME");
   command->add_flag("--install", options.install, "Install the rule (as root) and reload udev");
-  command->add_option("--rules-file", options.rulesFile, "Where --install writes the rule");
+  command->add_option("--rules-file", options.rulesFile, "Where --install writes the rule")
+      ->type_name("FILE");
   command->add_flag("--every-boot-loader", options.everyBootLoader,
                     "Also the boot loader identifiers of every chip series");
   return command;
 }
 
 int runUdevRule(const UdevRuleOptions& options) {
+  TargetOptions targetOptions = options.target;
+  if (targetOptions.configPath.empty()) {
+    if (const auto invoking = invokingUsersSettings()) {
+      targetOptions.configPath = invoking->second;
+      std::fprintf(stderr,
+                   "tavrel-isp udev-rule: run through sudo by %s: reading %s's settings, %s "
+                   "(--config FILE names another)\n",
+                   invoking->first.c_str(), invoking->first.c_str(), invoking->second.c_str());
+    }
+  }
   // [USB] counts whenever the settings file exists, as for fw-version: the
   // rule opens what either command opens.
   const auto target =
-      resolveTargetOrSay(options.target, "udev-rule", IdentifierSource::WheneverTheFileExists);
+      resolveTargetOrSay(targetOptions, "udev-rule", IdentifierSource::WheneverTheFileExists);
   if (!target) return kExitUsage;
   const std::optional<UdevRuleRequest> request = ruleRequest(options, *target);
   if (!request) return kExitUsage;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds tavrel-isp.exe and the station, KorvelDIRuriveTool.exe, for
 # 64-bit Windows with MinGW-w64 (build-windows, optimised) and zips them with
-# their README and the example settings file:
+# their README, the example settings file, the licence and the notices of
+# the runtime linked into them:
 #   build-windows/tavrel-isp-VERSION-windows-x64.zip
 # With --tests it builds instead, without optimisation (a quicker build for
 # CI), both programs and the tests that scripts/run-windows-tests.sh runs
@@ -9,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/install-deps.sh
+./scripts/install-deps.sh windows
 # shellcheck source=compiler-cache.sh
 . ./scripts/compiler-cache.sh
 configure() {  # configure FOLDER BUILD_TYPE
@@ -40,6 +41,25 @@ sed 's/$/\r/' packaging/windows/README-Windows.txt >"$staging/README.txt"
   echo "; (or give --config FILE). Image file names are relative to its folder."
   sed -n '/^\[SETTING\]/,$p' packaging/Config.ini.example
 } | sed 's/$/\r/' >"$staging/Config.ini.example"
+# The programs' licence, and the notices of what is linked into them
+# statically: MinGW-w64's runtime (its C runtime and winpthreads), GCC's
+# (libgcc, libstdc++) and SQLite, as Debian's packages of them state them.
+sed 's/$/\r/' LICENSE >"$staging/LICENSE.txt"
+{
+  echo "The programs in this folder contain, linked in statically:"
+  echo
+  echo "- the MinGW-w64 runtime and winpthreads (mingw-w64-x86-64-dev), and"
+  echo "- GCC's runtime libraries libgcc and libstdc++ (GCC Runtime Library"
+  echo "  Exception), from Debian's gcc-mingw-w64-x86-64-posix-runtime;"
+  echo "- SQLite, which is in the public domain."
+  echo
+  echo "Their copyright notices and licences as Debian's packages give them follow."
+  for notice in /usr/share/doc/mingw-w64-x86-64-dev/copyright \
+    /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright; do
+    printf '\n==== %s ====\n\n' "$notice"
+    cat "$notice"
+  done
+} | sed 's/$/\r/' >"$staging/NOTICES.txt"
 zip_file=$PWD/build-windows/tavrel-isp-$version-windows-x64.zip
 rm -f "$zip_file"
 (cd build-windows/zip && zip -q -r "$zip_file" "tavrel-isp-$version-windows-x64")

@@ -38,7 +38,7 @@ std::optional<DesktopLaunch> launchDesktop(const DesktopOptions& options, Progra
 }
 
 void removeTemporaryFiles(DesktopLaunch& launch) {
-  if (launch.simulation && launch.simulation->files) launch.simulation->files->remove();
+  if (launch.simulation && launch.simulation->demoImage) launch.simulation->demoImage->folder.remove();
 }
 
 }  // namespace app

@@ -1,48 +1,14 @@
 #include "app/main_dialog/desktop_simulation.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-
-#include "platform/profile/utf8_path.h"
-#include "sim/demo_image.h"
 
 namespace app {
-namespace {
-
-// Writes the demo image into a private folder of its own, made for this run
-// (a fixed name in the shared temporary folder would let another user plant
-// a link there); its path, or empty with `error` set.
-std::string writeDemoImage(const std::string& chipName,
-                           std::optional<platform::PrivateFolder>& folder, std::string& error) {
-  sim::DemoImageRequest request;
-  request.chipName = chipName;
-  const auto image = sim::makeDemoImage(request, error);
-  if (!image) return "";
-  folder = platform::PrivateFolder::create("tavrel-simulation", error);
-  if (!folder) {
-    error = "--simulate: " + error;
-    return "";
-  }
-  const std::filesystem::path path =
-      platform::pathFromUtf8(folder->path()) / platform::pathFromUtf8(image->suggestedFileName);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(image->file.data()), static_cast<std::streamsize>(image->file.size()));
-  if (!file.flush()) {
-    error = "--simulate: cannot write the demo image " + platform::utf8FromPath(path) +
-            "; check that the folder is writable";
-    return "";
-  }
-  return platform::utf8FromPath(path);
-}
-
-}  // namespace
 
 std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions& options,
                                                         const Settings& settings, std::string& error) {
   DesktopSimulation result;
   SimulationSetup& setup = result.setup;
-  setup.chipName = settings.setting.chipName.empty() ? kDefaultSimulatedChip : settings.setting.chipName;
+  setup.chipName = settings.setting.chipName.empty() ? kDemoChipName : settings.setting.chipName;
   const bool usbEquipment = settings.equipment.usb != 0;
   const SimulatedIdentifiers wanted{usbEquipment ? settings.usb.vid : uint16_t{0},
                                     usbEquipment ? settings.usb.pid : uint16_t{0}};
@@ -79,8 +45,9 @@ std::optional<DesktopSimulation> startDesktopSimulation(const SimulationOptions&
   // image hiding the wrong setting.
   setup.imagePath = imagePath(settings);
   if (setup.imagePath.empty()) {
-    setup.imagePath = writeDemoImage(setup.chipName, result.files, error);
-    if (setup.imagePath.empty()) return std::nullopt;
+    result.demoImage = writeDemoImageFile(setup.chipName, error);
+    if (!result.demoImage) return std::nullopt;
+    setup.imagePath = result.demoImage->path;
   }
   const int keyboards = result.simulation->keyboards();
   setup.notice = "Simulation: " + std::to_string(keyboards) + " simulated " + setup.chipName +

@@ -11,19 +11,16 @@
 #include "app/main_dialog/main_dialog.h"
 #include "app/settings.h"
 #include "app/simulation/simulation.h"
-#include "platform/files/private_folder.h"
+#include "app/demo_image_file/demo_image_file.h"
 
 namespace app {
-
-inline constexpr const char* kDefaultSimulatedChip = "SN8F2251";
 
 // `setup.setPlugged` reaches `simulation`: call it only while this lives.
 struct DesktopSimulation {
   std::unique_ptr<Simulation> simulation;
   SimulationSetup setup;
-  // The demo image's private folder (when the settings name no image),
-  // removed with it when this ends.
-  std::optional<platform::PrivateFolder> files;
+  // The demo image (when the settings name no image), removed when this ends.
+  std::optional<DemoImageFile> demoImage;
 };
 
 // nullopt with `error` set when the simulation cannot start or the demo image

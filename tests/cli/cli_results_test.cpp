@@ -131,7 +131,7 @@ TEST_F(CliResults, JsonIsOneArrayWithEveryField) {
   ASSERT_EQ(rows.size(), 2u);
   const app::JournalRow expected =
       journal_test::makeRow("a", "2026-12-16T08:00:00.000Z", "B1", "FAIL");
-  EXPECT_EQ(rows[1].size(), app::journalFields().size());
+  EXPECT_EQ(rows[1].size(), app::journalFields().size() + 1);  // and schemaVersion
   for (const app::JournalField& field : app::journalFields()) {
     SCOPED_TRACE(field.name);
     const json& value = rows[1].at(field.name);

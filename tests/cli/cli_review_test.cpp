@@ -125,8 +125,10 @@ struct FailedStart {
   std::vector<std::string> arguments;  // after "flash --config CONFIG --json"
   const char* stage;
   int exitStatus;
+  int errorCode;  // the engine's, or kNoEngineCode: null, never 0 "Success" on a failure
   const char* message;
 };
+constexpr int kNoEngineCode = -1;
 
 std::ostream& operator<<(std::ostream& out, const FailedStart& c) {
   return out << c.name;
@@ -148,6 +150,13 @@ TEST_P(CliJsonStart, PrintsExactlyOneObjectNamingTheStage) {
   EXPECT_EQ(report["result"], "FAIL");
   EXPECT_EQ(report["stage"], c.stage);
   EXPECT_EQ(report["exitStatus"], c.exitStatus);
+  if (c.errorCode == kNoEngineCode) {
+    EXPECT_TRUE(report["errorCode"].is_null()) << report["errorCode"];
+    EXPECT_TRUE(report["errorText"].is_null()) << report["errorText"];
+  } else {
+    EXPECT_EQ(report["errorCode"], c.errorCode);
+    EXPECT_NE(report["errorText"], "Success");
+  }
   EXPECT_NE(report["message"].get<std::string>().find(c.message), std::string::npos)
       << report["message"];
 }
@@ -159,28 +168,48 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--chip", "SN8F2251", "--simulate", "@missing.sn8"},
                     "image",
                     5,
+                    5,
                     "no such file"},
-        FailedStart{"UnknownChip", {"--chip", "SN9X", "@image.sn8"}, "chip", 4, "'SN9X'"},
+        FailedStart{"UnknownChip", {"--chip", "SN9X", "@image.sn8"}, "chip", 4, 4, "'SN9X'"},
         FailedStart{
-            "NoIdentifiers", {"--chip", "SN8F2251", "@image.sn8"}, "identifiers", 2, "--vid"},
+            "NoIdentifiers", {"--chip", "SN8F2251", "@image.sn8"}, "identifiers", 2, 2, "--vid"},
         FailedStart{
             "UnreadablePasswordFile",
             {"--chip", "SN8F2251", "--simulate", "--password-file", "@password.txt", "@image.sn8"},
             "password",
             64,
+            kNoEngineCode,
             "password.txt"},
         FailedStart{"WaitTimedOut",
                     {"--chip", "SN8F2251", "--simulate", "--virtual-clock", "--sim",
                      "unplug-after=0", "--wait", "1", "@image.sn8"},
                     "wait",
                     7,
+                    7,
                     "appeared within the wait"},
         FailedStart{"ImageForAnotherChip",
                     {"--chip", "SN8F2283", "--simulate", "--virtual-clock", "@image.sn8"},
                     "start",
                     6,
+                    6,
                     "does not name the chip SN8F2283"},
-        FailedStart{"UsageError", {"--vid", "0"}, "usage", 64, "0 names no device"}));
+        FailedStart{"UnusableJournal",
+                    {"--chip", "SN8F2251", "--simulate", "--virtual-clock", "--journal",
+                     "@no-folder/Results.db", "@image.sn8"},
+                    "journal",
+                    73,
+                    kNoEngineCode,
+                    "no-folder/Results.db"},
+        FailedStart{"UnwritableTrace",
+                    {"--chip", "SN8F2251", "--simulate", "--virtual-clock", "--trace",
+                     "@no-folder/trace.tsv", "@image.sn8"},
+                    "output",
+                    74,
+                    kNoEngineCode,
+                    "nothing was flashed"},
+        FailedStart{"UsageError", {"--vid", "0"}, "usage", 64, kNoEngineCode, "0 names no device"},
+        FailedStart{
+            "UnknownOption", {"--frobnicate"}, "usage", 64, kNoEngineCode, "--frobnicate"}));
 
 TEST_F(CliReview, FirmwareVersionTakesTheUsbSectionWheneverTheFileExists) {
   const std::string settings = config("[USB]\nVID=0x0C45\nPID=0x7300\nMI=mi_01\n");
@@ -317,10 +346,21 @@ TEST_F(CliReview, AReplayServesARecordedSessionAndCatchesAChangedRequest) {
   const auto other = sim::makeDemoImage({"SN8F2251", 6, 0, std::nullopt, std::nullopt}, error);
   test_support::writeBytes(image, std::string(other->file.begin(), other->file.end()));
   const ProcessResult changed = runTavrelIsp(replay);
-  EXPECT_NE(changed.exitStatus, 0);
+  EXPECT_EQ(changed.exitStatus, 65) << changed.standardError;
   EXPECT_NE(changed.standardError.find("the run differs from " + record + ": transfer "),
             std::string::npos)
       << changed.standardError;
+  // The verdict line says why, as for any other failed run.
+  EXPECT_EQ(changed.standardOutput.rfind("FAIL: the run differs from " + record + ": transfer ", 0),
+            0u)
+      << changed.standardOutput;
+
+  std::vector<std::string> asJson = replay;
+  asJson.insert(asJson.end() - 1, "--json");
+  const json report = onlyObject(runTavrelIsp(asJson));
+  EXPECT_EQ(report["stage"], "replay");
+  EXPECT_EQ(report["exitStatus"], 65);
+  EXPECT_EQ(report["result"], "FAIL");
 }
 
 TEST_F(CliReview, AReplayOfAnythingButARecordStopsWithTheFileAndThePlace) {

@@ -3,6 +3,7 @@
 // firmware on its one interface), the values that may not reach the rule's
 // text, and --install replacing a rule whole or not at all.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "temporary_folder.h"
@@ -373,6 +375,43 @@ TEST_F(CliUdevRuleInstall, AUserWithoutRightsIsToldToRunItAsRoot) {
     EXPECT_EQ(test_support::readBytes(rulesFile_), kOldRule);
   } else {
     EXPECT_FALSE(std::filesystem::exists(rulesFile_));
+  }
+}
+
+}  // namespace
+}  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// `sudo tavrel-isp udev-rule --install` is for the user who typed it: their
+// settings, said with the file's name, never root's. As root, with sudo's
+// variables for nobody; the copy beside its Config.ini reads the same file for
+// every user, which the note must name.
+TEST_F(CliUdevRule, ThroughSudoTheInvokingUsersSettingsAreReadAndNamed) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root and the user nobody";
+  const std::string program = copyTavrelIspTo(folder_.path());
+  const std::string settings = config(kKeyboard);
+  const std::string uid = std::to_string(nobody->pw_uid);
+  const auto run = [&](const std::string& sudoUid, std::vector<std::string> extra) {
+    std::vector<std::string> arguments = {"SUDO_USER=nobody", "SUDO_UID=" + sudoUid, program,
+                                          "udev-rule"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return runTavrelIspIn(folder_.path(), arguments, "/usr/bin/env");
+  };
+  const ProcessResult forNobody = run(uid, {});
+  EXPECT_EQ(forNobody.exitStatus, 0) << forNobody.standardError;
+  EXPECT_TRUE(contains(forNobody.standardOutput, kFirmwareMatch)) << forNobody.standardOutput;
+  EXPECT_TRUE(contains(forNobody.standardError,
+                       "run through sudo by nobody: reading nobody's settings, " + settings))
+      << forNobody.standardError;
+  // What sudo did not say, and a file named on the command line, are taken as they are.
+  for (const auto& [sudoUid, extra] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"4242", {}}, {uid, {"--config", noConfig(), "--chip", "SN8F2251"}}}) {
+    const ProcessResult other = run(sudoUid, extra);
+    EXPECT_EQ(other.exitStatus, 0) << other.standardError;
+    EXPECT_FALSE(contains(other.standardError, "through sudo")) << other.standardError;
   }
 }
 

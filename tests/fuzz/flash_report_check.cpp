@@ -1,6 +1,6 @@
 // Any text as a --parallel child's JSON report: a report read back holds the
 // values the text gives, each within its field (an error code no other than
-// the text's, a result that is PASS or FAIL), and reads back the same once
+// the text's, null for none, a result that is PASS or FAIL), and reads back the same once
 // written again; no exception escapes.
 #include <nlohmann/json.hpp>
 #include <string>
@@ -41,6 +41,11 @@ bool sameNumber(const json& value, Integer read) {
   return std::cmp_equal(value.get<int64_t>(), read);
 }
 
+// An engine code of the text, null for none, is `read` (0 for none).
+bool sameEngineCode(const json& value, uint16_t read) {
+  return value.is_null() ? read == 0 : sameNumber(value, read);
+}
+
 // What was read is what the text says.
 std::string checkValues(const json& text, const cli::FlashReport& report) {
   const json& result = text.at("result");
@@ -49,14 +54,14 @@ std::string checkValues(const json& text, const cli::FlashReport& report) {
   }
   if (report.passed != (result == "PASS")) return "the result read is not the text's";
   if (!sameNumber(text.at("exitStatus"), report.exitStatus)) return "exitStatus is not the text's";
-  if (!sameNumber(text.at("errorCode"), report.errorCode)) return "errorCode is not the text's";
+  if (!sameEngineCode(text.at("errorCode"), report.errorCode)) return "errorCode is not the text's";
   if (!sameNumber(text.at("durationMs"), report.durationMs)) return "durationMs is not the text's";
   const json& devices = text.at("devices");
   if (!devices.is_array() || devices.size() != report.devices.size()) {
     return "the devices read are not the text's list";
   }
   for (std::size_t i = 0; i < devices.size(); ++i) {
-    if (!sameNumber(devices[i].at("errorCode"), report.devices[i].errorCode)) {
+    if (!sameEngineCode(devices[i].at("errorCode"), report.devices[i].errorCode)) {
       return "a device's errorCode is not the text's";
     }
   }

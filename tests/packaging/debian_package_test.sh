@@ -74,6 +74,26 @@ check "a simulated flash from the unpacked root passes" \
   env HOME="$work/home" "$installed" flash --simulate --virtual-clock --quiet --chip SN8F2251 \
   "$work/demo.sn8"
 
+# The README's settings steps as a new user types them, each on its own, with
+# the unpacked root standing in for /usr: the folder made, the example copied
+# from where the package puts it, and a simulated flash with the example as
+# it comes (the unpacked copy is told where the installed one would look).
+readme_home=$work/readme-home
+mkdir -p "$readme_home"
+readme_steps=$(awk '/To start from the example:/ { found = 1; next }
+  found && /^    / { print substr($0, 5); seen = 1; next }
+  found && seen { exit }' "$(dirname "$0")/../../README.md")
+check "the README has settings steps" test "$(wc -l <<<"$readme_steps")" -ge 3
+# shellcheck disable=SC2016 # expanded by the step's shell
+installed_as_readme='tavrel-isp() { "$installed" "$1" --config ~/.config/tavrel/Config.ini --virtual-clock --quiet "${@:2}"; }'
+while IFS= read -r step; do
+  check "README step: $step" env HOME="$readme_home" installed="$installed" \
+    bash -c "set -e; $installed_as_readme; ${step//\/usr\/share\/doc\//$root/usr/share/doc/}" </dev/null
+done <<<"$readme_steps"
+check "the installed guide names the manual page" grep -q "man tavrel-isp" "$root/usr/share/doc/tavrel-isp/README"
+check "the example's own comment names where the package puts it" \
+  grep -q "cp /usr/share/doc/tavrel-isp/Config.ini.example " "$root/usr/share/doc/tavrel-isp/Config.ini.example"
+
 rule=$root/usr/lib/udev/rules.d/70-tavrel-isp-boot-loaders.rules
 check "the udev rule is in the system's rules folder" test -f "$rule"
 for product in 7300 7400 7500 7600 7700 75f0 7800 7900 7b00; do
@@ -123,6 +143,8 @@ check "the manual page of tavrel-isp" test -s "$root/usr/share/man/man1/tavrel-i
 check "the manual page tells where the settings are" \
   grep -q 'config/tavrel' <(zcat "$root/usr/share/man/man1/tavrel-isp.1.gz")
 check "the example settings file" test -s "$root/usr/share/doc/tavrel-isp/Config.ini.example"
+check "the bash completion, where bash-completion looks for it" \
+  grep -q "^complete .* tavrel-isp$" "$root/usr/share/bash-completion/completions/tavrel-isp"
 packages=(tavrel-isp)
 if $gui; then packages+=(tavrel-desktop); fi
 for package in "${packages[@]}"; do
