@@ -6,13 +6,17 @@
 #include "app/program_folder_help.h"
 #include "app/simulation/simulation_options.h"
 #include "diag/product_version.h"
+#include "diag/text_format.h"
 
 namespace app {
 
 std::optional<int> readDesktopOptions(int argc, const char* const* argv, DesktopOptions& options) {
   CLI::App parser{"KorvelDIRuriveTool: the firmware update station for USB keyboards.\n" +
                   settingsFileRule("KorvelDIRuriveTool")};
-  parser.set_version_flag("--version", diag::productVersionText());
+  // The form of tavrel-isp --version: the program's name and its release.
+  const diag::ProductVersion version = diag::productVersion();
+  parser.set_version_flag("-V,--version", diag::formatText("KorvelDIRuriveTool %d.%d.%d", version.major,
+                                                           version.minor, version.build));
   parser.add_option("--config", options.configPath, kConfigOptionHelp)->check(CLI::ExistingFile);
   addSimulationOptions(parser, options.simulation);
   try {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main_dialog/desktop_launch.h"
+#include "diag/product_version.h"
 
 namespace {
 
@@ -26,6 +27,21 @@ TEST(DesktopOptions, HelpNamesTheProgramFolderForTheSettings) {
             std::string::npos)
       << help;
   EXPECT_EQ(help.find("Config.ini beside the program"), std::string::npos) << help;
+}
+
+// --version as tavrel-isp gives it: the program's name and its release.
+TEST(DesktopOptions, VersionHasTheCommandLinesForm) {
+  const diag::ProductVersion version = diag::productVersion();
+  const std::string expected = "KorvelDIRuriveTool " + std::to_string(version.major) + "." +
+                               std::to_string(version.minor) + "." +
+                               std::to_string(version.build) + "\n";
+  for (const char* flag : {"--version", "-V"}) {
+    const char* const argv[] = {"KorvelDIRuriveTool", flag};
+    app::DesktopOptions options;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(app::readDesktopOptions(2, argv, options), 0) << flag;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected) << flag;
+  }
 }
 
 }  // namespace

@@ -157,8 +157,8 @@ done
 
 if $gui; then
   check "the desktop program" test -x "$root/usr/bin/KorvelDIRuriveTool"
-  check "KorvelDIRuriveTool --version runs from the unpacked root" \
-    env QT_QPA_PLATFORM=offscreen "$root/usr/bin/KorvelDIRuriveTool" --version
+  check "KorvelDIRuriveTool --version names the version as tavrel-isp does" \
+    test "$(env QT_QPA_PLATFORM=offscreen "$root/usr/bin/KorvelDIRuriveTool" --version)" = "KorvelDIRuriveTool $version"
   check "the desktop entry" \
     test -f "$root/usr/share/applications/io.github.tavrel.korveldirurivetool.desktop"
   check "the icon" test -f "$root/usr/share/icons/hicolor/64x64/apps/tavrel.png"
