@@ -164,7 +164,7 @@ CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options) {
                    "Wait up to SECONDS (0 to 86400) for the keyboard to appear")
       ->check(CLI::Range(0.0, 86400.0).description(""))
       ->type_name("SECONDS");
-  command->add_flag("-q,--quiet", options.quiet, "No progress output");
+  CLI::Option* quiet = command->add_flag("-q,--quiet", options.quiet, "No progress output");
   command->add_flag("--json", options.json,
                     "Print one JSON object with the result, whatever the outcome");
   CLI::Option* device = command->add_option(
@@ -182,10 +182,18 @@ CLI::App* addFlashCommand(CLI::App& app, FlashOptions& options) {
           ->add_option("--replay", options.replayFile,
                        "Serve a --record transcript back as the keyboard, in strict order")
           ->type_name("FILE");
+  CLI::Option* json = command->get_option("--json");
+  CLI::Option* verbose =
+      command
+          ->add_flag("-v,--verbose", options.verbose,
+                     "Also print the run's trace on standard error as it is written")
+          ->excludes(quiet)
+          ->excludes(json);
   command
       ->add_flag("--parallel", options.parallel,
                  "Program every qualifying keyboard at the same time, one process each")
       ->excludes(device)
+      ->excludes(verbose)
       ->excludes(trace)
       ->excludes(record)
       ->excludes(replay);

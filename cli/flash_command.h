@@ -18,6 +18,7 @@ struct FlashOptions {
   std::string passwordFile;  // default: [SETTING] ISPPassword
   double waitSeconds = 0;
   bool quiet = false;
+  bool verbose = false;  // the run's trace lines on standard error as they are written
   bool json = false;
   std::string traceFile;
   std::string recordFile;

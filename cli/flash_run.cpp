@@ -63,6 +63,7 @@ void pollUntilDone(FlashSession& session, app::UpdateController& controller,
   while (timer.expire(virtualClock)) {
     noteDeviceProgress(session, labelled);
     controller.CheckISPProcessStatus();
+    session.echoTrace();
   }
   noteDeviceProgress(session, labelled);
 }
@@ -106,6 +107,7 @@ void runFlashUpdate(FlashSession& session) {
   app::clearRunTrace();
   if (session.journal) session.journal->runStarts();
   controller.OnUpdateFW();
+  session.echoTrace();
   if (!controller.busy()) {
     explainFailedStart(session, controller.startFailureCode());
     return;

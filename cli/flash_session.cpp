@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "diag/trace.h"
+
 namespace cli {
 
 FlashSession::FlashSession(const FlashOptions& options)
@@ -34,6 +36,11 @@ std::string FlashSession::identifiersText() const {
 void FlashSession::claimVerdict() {
   const std::lock_guard claim(verdictLock);
   verdictGiven = true;
+}
+
+void FlashSession::echoTrace() {
+  if (!options.verbose) return;
+  for (const std::string& line : traceFollower.newLines(diag::processTrace())) display.note(line);
 }
 
 }  // namespace cli

@@ -20,6 +20,7 @@
 #include "cli/parallel_flash.h"
 #include "cli/progress_display.h"
 #include "cli/target_options.h"
+#include "diag/trace_follower.h"
 #include "isp/snxisp.h"
 
 namespace cli {
@@ -35,6 +36,9 @@ struct FlashSession {
   bool failWithEngineCode(const char* stage, isp::IspError error, const std::string& advice);
   // "VID 0C45, PID 7300" of the target.
   std::string identifiersText() const;
+  // With --verbose: the trace lines written since the last call, on standard error.
+  void echoTrace();
+  diag::TraceFollower traceFollower;
 
   // The verdict (journal rows, output files, the report printed) is given
   // once: by the run's end or by a second stopping signal, whichever comes

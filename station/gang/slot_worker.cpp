@@ -12,6 +12,7 @@
 #include "app/simulation/simulation_options.h"
 #include "app/update/loop_poll_timer.h"
 #include "diag/trace.h"
+#include "diag/trace_follower.h"
 #include "isp/snxisp.h"
 #include "station/gang/worker_protocol.h"
 
@@ -34,32 +35,18 @@ class LineWriter {
   std::mutex lock_;
 };
 
-// Sends the trace lines written since the last call; the line numbers of the
-// trace tell which are new.
+// Sends the trace lines written since the last call.
 class TraceForwarder {
  public:
   explicit TraceForwarder(LineWriter& out) : out_(out) {}
   void forward() {
-    const diag::TraceRing& ring = diag::processTrace();
-    const int32_t rows = ring.rowCount();
-    int32_t first = rows;
-    while (first > 0 && number(ring, first - 1) > sent_) --first;
-    for (int32_t row = first; row < rows; ++row) {
-      const diag::TraceRowTexts texts = ring.rowTexts(row);
-      const std::string& data = texts[static_cast<std::size_t>(diag::TraceColumn::Data)];
-      const std::string& description =
-          texts[static_cast<std::size_t>(diag::TraceColumn::Description)];
-      out_.write(WorkerEventKind::Trace, 0, data.empty() ? description : data + " " + description);
-      sent_ = number(ring, row);
-    }
+    for (const std::string& line : follower_.newLines(diag::processTrace()))
+      out_.write(WorkerEventKind::Trace, 0, line);
   }
 
  private:
-  static long long number(const diag::TraceRing& ring, int32_t row) {
-    return std::atoll(ring.cellText(row, diag::TraceColumn::Number).c_str());
-  }
   LineWriter& out_;
-  long long sent_ = -1;
+  diag::TraceFollower follower_;
 };
 
 // Reads the station's commands from standard input for as long as the

@@ -52,6 +52,23 @@ TEST_F(CliFlash, PassesForAnSn8AndAnSn32Chip) {
   }
 }
 
+// -v: the run's trace on standard error as it is written, from the start's
+// steps to the verdict; without it none of it.
+TEST_F(CliFlash, VerbosePrintsTheRunsTraceAsItGoes) {
+  const ProcessResult verbose = flashSimulated("SN8F2251", {"-v"});
+  EXPECT_EQ(verbose.exitStatus, 0);
+  const std::string& trace = verbose.standardError;
+  const std::size_t start = trace.find("qib++: CDIRuriveDlg::StartIsp(): [ Start ]");
+  const std::size_t passed = trace.find("[ Download Passed ! ]");
+  EXPECT_NE(start, std::string::npos) << trace;
+  EXPECT_NE(passed, std::string::npos) << trace;
+  EXPECT_LT(start, passed);
+  EXPECT_EQ(flashSimulated("SN8F2251").standardError.find("StartIsp()"), std::string::npos);
+  for (const char* other : {"-q", "--json", "--parallel"}) {
+    EXPECT_EQ(flashSimulated("SN8F2251", {"-v", other}).exitStatus, 64) << other;
+  }
+}
+
 TEST_F(CliFlash, AFailedUpdateExitsWithTheErrorCodeAndNamesIt) {
   const ProcessResult result = flashSimulated("SN8F2251", {"--sim", "fault=bad-status:0x06:1"});
   EXPECT_EQ(result.exitStatus, 19);
