@@ -1,5 +1,7 @@
 #include "station/unit/unit_slot.h"
 
+#include <thread>
+
 #include "app/journal/journal.h"
 #include "diag/trace.h"
 #include "platform/clock/clock.h"
@@ -192,8 +194,10 @@ void UnitSlot::start() {
   };
   events.ended = [this](const RunOutcome& outcome) { finish(outcome); };
   events.over = [this] {
-    running_ = false;
+    // Queued before the flag drops: whoever sees the run over and then turns
+    // the window thread finds the slot free again.
     host_.post([this] { released(); });
+    running_ = false;
   };
   running_ = true;
   awaitingVerdict_ = true;
@@ -248,6 +252,9 @@ void UnitSlot::finish(const RunOutcome& outcome) {
 }
 
 void UnitSlot::released() {
+  // The run's thread is between queuing this and dropping its flag: a few
+  // instructions, waited out so that a new run's flag is never dropped by the old one.
+  while (running_.load()) std::this_thread::yield();
   runOpen_ = false;
   gate_.runEnded(lastRunReset_);
 }
