@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "diag/trace.h"
-
 namespace cli {
 
 FlashSession::FlashSession(const FlashOptions& options)
@@ -40,7 +38,7 @@ void FlashSession::claimVerdict() {
 
 void FlashSession::echoTrace() {
   if (!options.verbose) return;
-  for (const std::string& line : traceFollower.newLines(diag::processTrace())) display.note(line);
+  for (const std::string& line : traceFollower.newLines()) display.note(line);
 }
 
 }  // namespace cli

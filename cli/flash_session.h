@@ -14,13 +14,13 @@
 
 #include "app/demo_image_file/demo_image_file.h"
 #include "app/keyboard_backends/keyboard_backends.h"
+#include "app/run_trace/run_trace.h"
 #include "cli/flash_command.h"
 #include "cli/flash_journal.h"
 #include "cli/flash_report.h"
 #include "cli/parallel_flash.h"
 #include "cli/progress_display.h"
 #include "cli/target_options.h"
-#include "diag/trace_follower.h"
 #include "isp/snxisp.h"
 
 namespace cli {
@@ -38,7 +38,7 @@ struct FlashSession {
   std::string identifiersText() const;
   // With --verbose: the trace lines written since the last call, on standard error.
   void echoTrace();
-  diag::TraceFollower traceFollower;
+  app::RunTraceFollower traceFollower;
 
   // The verdict (journal rows, output files, the report printed) is given
   // once: by the run's end or by a second stopping signal, whichever comes

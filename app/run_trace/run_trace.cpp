@@ -13,4 +13,8 @@ std::optional<std::string> saveRunTrace(const std::string& path, std::string_vie
   return diag::saveTrace(diag::processTrace(), path, title);
 }
 
+std::vector<std::string> RunTraceFollower::newLines() {
+  return follower_.newLines(diag::processTrace());
+}
+
 }  // namespace app
