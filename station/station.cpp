@@ -92,7 +92,6 @@ void Station::makeSlots(const app::Settings& settings) {
     return;
   }
   binding_.emplace(settings.station.slots, settings.slotPorts);
-  if (dialog_.simulation()) simulationArguments_ = dialog_.simulation()->workerArguments;
   for (int number = 1; number <= binding_->slots(); ++number) {
     slots_.push_back(std::make_unique<UnitSlot>(
         host, UnitSlot::Place{number, binding_->portOf(number), true},
@@ -102,8 +101,8 @@ void Station::makeSlots(const app::Settings& settings) {
 
 std::unique_ptr<UnitRun> Station::startRun(const UnitRunRequest& request, UnitRunEvents events) {
   if (binding_) {
-    SlotWorkerRequest worker{request.port, request.target, dialog_.settingsPath(),
-                             simulationArguments_};
+    SlotWorkerRequest worker{request.port, request.target, dialog_.settingsPath(), {}};
+    if (dialog_.simulation()) worker.simulationArguments = dialog_.simulation()->workerArguments;
     return std::make_unique<WorkerRun>(slotWorker_, worker,
                                        dialog_.settings().station.slotTimeLimitMs,
                                        [this](std::function<void()> task) { post(std::move(task)); },

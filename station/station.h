@@ -195,7 +195,6 @@ class Station final : public app::StationHooks, private UnitHost {
   // workers of their own). Work posted for them is dropped once the station
   // has gone.
   WorkerCommand slotWorker_{"", {"--slot-worker"}};
-  std::vector<std::string> simulationArguments_;  // the workers' --simulate, if any
   std::optional<SlotBinding> binding_;            // gang mode: which port is which slot
   std::vector<std::unique_ptr<UnitSlot>> slots_;
   std::deque<ClearedUnit> waitingUnits_;  // cleared before their keyboards came

@@ -36,8 +36,6 @@ class WorkerRun final : public UnitRun {
 
   void keyboardUnplugged() override;
   void wait() override;
-  // Ends the worker at once; its run ends as failed.
-  void stop() { process_.kill(); }
 
  private:
   void read(int timeLimitMs);
